@@ -1,0 +1,80 @@
+// Draws every image of the game into resources/images, the review pictures
+// into docs/ and the application icon into packaging/icons. Runs headless
+// (QT_QPA_PLATFORM=offscreen) and writes the same bytes on every run.
+
+#include "artworkCatalogue.h"
+#include "artworkPainter.h"
+#include "artworkSheets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+constexpr int png_quality = 0;  // Qt maps quality 0 to the strongest zlib compression
+const QString app_id = QStringLiteral("io.github.quelvo.Quelvo");
+constexpr int icon_sizes[] = {48, 64, 128, 256};
+
+// Writes 8-bit straight-alpha RGBA without text chunks or time stamps, so the
+// bytes depend on the pixels alone.
+qint64 writePng(const QImage& image, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error("cannot create the folder of " + path.toStdString());
+    QImageWriter writer(path, "png");
+    writer.setQuality(png_quality);
+    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + writer.errorString().toStdString());
+    return QFileInfo(path).size();
+}
+
+int run(const QString& images_dir, const QString& docs_dir, const QString& icons_dir)
+{
+    const ArtworkPainter painter;
+    const ArtworkCatalogue catalogue(painter);
+    qint64 image_bytes = 0;
+    for (const ArtworkCatalogue::Entry& entry : catalogue.entries())
+        image_bytes += writePng(entry.image, images_dir + QLatin1Char('/') + entry.path);
+    std::printf("%zu images, %lld bytes, in %s\n", catalogue.entries().size(), static_cast<long long>(image_bytes),
+                qPrintable(images_dir));
+
+    const ArtworkSheets sheets(catalogue, painter);
+    writePng(sheets.contactSheet(), docs_dir + QStringLiteral("/artwork-contact-sheet.png"));
+    writePng(sheets.menuMock(false), docs_dir + QStringLiteral("/artwork-mock-menu.png"));
+    writePng(sheets.menuMock(true), docs_dir + QStringLiteral("/artwork-mock-menu-refused.png"));
+    writePng(sheets.gameMock(false), docs_dir + QStringLiteral("/artwork-mock-game.png"));
+    writePng(sheets.gameMock(true), docs_dir + QStringLiteral("/artwork-mock-game-ended.png"));
+    std::printf("contact sheet and screen mock-ups in %s\n", qPrintable(docs_dir));
+
+    for (const int size : icon_sizes)
+        writePng(painter.icon(size),
+                 QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(icons_dir).arg(size).arg(app_id));
+    std::printf("application icon in %s\n", qPrintable(icons_dir));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: %s IMAGES_DIR DOCS_DIR ICONS_DIR\n", qPrintable(args.value(0)));
+        return 2;
+    }
+    try {
+        return run(args.at(1), args.at(2), args.at(3));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "artwork generator: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,336 @@
+#include "artworkPainter.h"
+
+#include "artworkBudget.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString font_family = QStringLiteral("Fira Code");
+
+// Palette of the game.
+const QColor text_colour{"#FAFAFF"};
+const QColor right_colour{"#3AA394"};
+const QColor semi_correct_colour{"#D3AD69"};
+const QColor wrong_colour{"#312a2c"};
+const QColor dark_text_colour{"#312a2c"};
+
+// Outlines are the text colour at partial opacity, so the screens' background
+// shows through and the tiles stay calm.
+const QColor dim_outline_colour{250, 250, 255, 64};
+const QColor clear_outline_colour{250, 250, 255, 150};
+const QColor cursor_edge_colour{250, 250, 255, 230};
+const QColor mark_colour{250, 250, 255, 235};
+
+constexpr qreal tile_radius = 9.0;
+constexpr qreal outline_width = 2.0;
+constexpr qreal cursor_edge_height = 6.0;
+constexpr qreal tile_letter_size = 37.0;
+constexpr qreal tile_letter_margin = 6.0;
+
+// The corner marks that set right and semi-correct tiles apart by shape:
+// a solid dot for "right here", a ring for "somewhere else".
+constexpr qreal mark_radius = 4.5;
+constexpr qreal mark_ring_width = 2.0;
+constexpr qreal mark_inset = 11.0;
+
+constexpr qreal notice_text_size = 19.0;
+constexpr qreal notice_padding_x = 24.0;
+constexpr qreal caption_text_size = 21.0;
+constexpr qreal caption_baseline = 23.0;
+constexpr qreal button_text_size = 27.0;
+constexpr qreal button_radius = 14.0;
+constexpr qreal button_lip_height = 5.0;
+constexpr qreal image_edge = 2.0;  // keeps anti-aliased edges off the border
+
+constexpr int title_tile_size = 60;
+constexpr int title_tile_gap = 8;
+constexpr qreal title_letter_size = 33.0;
+constexpr qreal title_tile_radius = 8.0;
+
+QImage blankImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void prepare(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+}
+
+QColor lighter(const QColor& colour, int percent) { return colour.lighter(percent); }
+
+QPainterPath textPath(const QString& text, const QFont& font)
+{
+    QPainterPath path;
+    path.addText(0.0, 0.0, font, text);
+    return path;
+}
+
+// Height of a flat capital: what the tiles and pills centre on, so that
+// accents and cedillas reach out of that band instead of pushing it around.
+qreal capHeight(const QFont& font) { return textPath(QStringLiteral("H"), font).boundingRect().height(); }
+
+void drawOutline(QPainter& painter, const QRectF& body, const QColor& colour)
+{
+    const qreal half = outline_width / 2.0;
+    painter.setPen(QPen(colour, outline_width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(body.adjusted(half, half, -half, -half), tile_radius - half, tile_radius - half);
+    painter.setPen(Qt::NoPen);
+}
+
+void drawCursorEdge(QPainter& painter, const QRectF& body)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(body, tile_radius, tile_radius);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillRect(QRectF(body.left(), body.bottom() - cursor_edge_height, body.width(), cursor_edge_height),
+                     cursor_edge_colour);
+    painter.restore();
+}
+
+void drawMark(QPainter& painter, const QRectF& body, ArtworkPainter::TileState state, qreal scale = 1.0)
+{
+    const QPointF centre(body.right() - mark_inset * scale, body.top() + mark_inset * scale);
+    const qreal radius = mark_radius * scale;
+    if (state == ArtworkPainter::TileState::right) {
+        painter.setBrush(mark_colour);
+        painter.drawEllipse(centre, radius, radius);
+    } else if (state == ArtworkPainter::TileState::semi_correct) {
+        const qreal ring = mark_ring_width * scale;
+        painter.setPen(QPen(mark_colour, ring));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, radius - ring / 2.0, radius - ring / 2.0);
+        painter.setPen(Qt::NoPen);
+    }
+}
+
+QColor fillOf(ArtworkPainter::TileState state)
+{
+    switch (state) {
+    case ArtworkPainter::TileState::right: return right_colour;
+    case ArtworkPainter::TileState::semi_correct: return semi_correct_colour;
+    default: return wrong_colour;
+    }
+}
+
+void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+}  // namespace
+
+ArtworkPainter::ArtworkPainter()
+{
+    base_font.setFamily(font_family);
+    base_font.setBold(true);
+    base_font.setStyleStrategy(QFont::NoFontMerging);
+    const QFontInfo resolved(base_font);
+    if (resolved.family() != font_family || !resolved.bold())
+        fail(QStringLiteral("font \"%1\" Bold is not installed (resolved to \"%2\"%3)")
+                 .arg(font_family, resolved.family(), resolved.bold() ? QString() : QStringLiteral(", not bold")));
+}
+
+QFont ArtworkPainter::letterFont(qreal pixel_size) const
+{
+    QFont font = base_font;
+    font.setPixelSize(static_cast<int>(std::lround(pixel_size)));
+    return font;
+}
+
+void ArtworkPainter::drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, qreal pixel_size,
+                                    qreal min_margin) const
+{
+    const QFont font = letterFont(pixel_size);
+    const QString shown = letter.toUpper();
+    if (!QFontMetricsF(font).inFont(shown.at(0)))
+        fail(QStringLiteral("\"%1\" has no glyph for %2").arg(font_family, shown));
+    const QPainterPath glyph = textPath(shown, font);
+    const QRectF bounds = glyph.boundingRect();
+    const QPointF origin(box.center().x() - bounds.center().x(), box.center().y() + capHeight(font) / 2.0);
+    const QPainterPath placed = glyph.translated(origin);
+    if (!box.adjusted(min_margin, min_margin, -min_margin, -min_margin).contains(placed.boundingRect()))
+        fail(QStringLiteral("letter %1 does not fit its tile").arg(shown));
+    painter.setBrush(text_colour);
+    painter.drawPath(placed);
+}
+
+QImage ArtworkPainter::tile(TileState state, const QString& letter) const
+{
+    using artwork_budget::tile_margin;
+    using artwork_budget::tile_size;
+    QImage image = blankImage(tile_size, tile_size);
+    QPainter painter(&image);
+    prepare(painter);
+    const QRectF body(tile_margin, tile_margin, tile_size - 2 * tile_margin, tile_size - 2 * tile_margin);
+    switch (state) {
+    case TileState::empty:
+        drawOutline(painter, body, dim_outline_colour);
+        break;
+    case TileState::selected_row:
+    case TileState::typed:
+        drawOutline(painter, body, clear_outline_colour);
+        break;
+    case TileState::selected_tile:
+        drawOutline(painter, body, clear_outline_colour);
+        drawCursorEdge(painter, body);
+        break;
+    case TileState::right:
+    case TileState::semi_correct:
+    case TileState::wrong:
+        painter.setBrush(fillOf(state));
+        painter.drawRoundedRect(body, tile_radius, tile_radius);
+        drawMark(painter, body, state);
+        break;
+    }
+    if (!letter.isEmpty())
+        drawTileLetter(painter, body, letter, tile_letter_size, tile_letter_margin);
+    return image;
+}
+
+QImage ArtworkPainter::notice(const QString& text, NoticeTone tone) const
+{
+    using artwork_budget::notice_height;
+    const QFont font = letterFont(notice_text_size);
+    const qreal text_width = QFontMetricsF(font).horizontalAdvance(text);
+    const int width = 2 * static_cast<int>(std::ceil((text_width + 2 * notice_padding_x + 2 * image_edge) / 2.0));
+    if (width > artwork_budget::notice_max_width)
+        fail(QStringLiteral("notice \"%1\" is %2 px wide").arg(text).arg(width));
+
+    const QColor fill = tone == NoticeTone::victory ? right_colour
+                        : tone == NoticeTone::draw  ? semi_correct_colour
+                                                    : text_colour;
+    const QColor ink = tone == NoticeTone::victory ? text_colour : dark_text_colour;
+
+    QImage image = blankImage(width, notice_height);
+    QPainter painter(&image);
+    prepare(painter);
+    const QRectF body(image_edge, image_edge, width - 2 * image_edge, notice_height - 2 * image_edge);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(body, body.height() / 2.0, body.height() / 2.0);
+    const QPainterPath words = textPath(text, font);
+    const QPointF origin(body.center().x() - text_width / 2.0, body.center().y() + capHeight(font) / 2.0);
+    painter.setBrush(ink);
+    painter.drawPath(words.translated(origin));
+    return image;
+}
+
+QImage ArtworkPainter::title() const
+{
+    using artwork_budget::title_height;
+    using artwork_budget::title_width;
+    // The banner is the game in miniature: the name spelled on scored tiles.
+    struct TitleTile {
+        QString letter;
+        TileState state;
+    };
+    const TitleTile tiles[] = {
+        {QStringLiteral("q"), TileState::right},        {QStringLiteral("u"), TileState::semi_correct},
+        {QStringLiteral("e"), TileState::wrong},        {QStringLiteral("l"), TileState::right},
+        {QStringLiteral("v"), TileState::semi_correct}, {QStringLiteral("o"), TileState::right},
+    };
+    constexpr int count = static_cast<int>(std::size(tiles));
+    constexpr int row_width = count * title_tile_size + (count - 1) * title_tile_gap;
+    static_assert(row_width <= title_width && title_tile_size <= title_height);
+
+    QImage image = blankImage(title_width, title_height);
+    QPainter painter(&image);
+    prepare(painter);
+    const qreal left = (title_width - row_width) / 2.0;
+    const qreal top = (title_height - title_tile_size) / 2.0;
+    const qreal scale = static_cast<qreal>(title_tile_size) / (artwork_budget::tile_size - 2 * artwork_budget::tile_margin);
+    for (int i = 0; i < count; ++i) {
+        const QRectF body(left + i * (title_tile_size + title_tile_gap), top, title_tile_size, title_tile_size);
+        painter.setBrush(fillOf(tiles[i].state));
+        painter.drawRoundedRect(body, title_tile_radius, title_tile_radius);
+        drawMark(painter, body, tiles[i].state, scale);
+        drawTileLetter(painter, body, tiles[i].letter, title_letter_size, tile_letter_margin * scale);
+    }
+    return image;
+}
+
+QImage ArtworkPainter::caption(const QString& text) const
+{
+    using artwork_budget::caption_height;
+    const QFont font = letterFont(caption_text_size);
+    const qreal text_width = QFontMetricsF(font).horizontalAdvance(text);
+    const int width = static_cast<int>(std::ceil(text_width + 2 * image_edge));
+    if (width > artwork_budget::caption_max_width)
+        fail(QStringLiteral("caption \"%1\" is %2 px wide").arg(text).arg(width));
+
+    QImage image = blankImage(width, caption_height);
+    QPainter painter(&image);
+    prepare(painter);
+    const QPainterPath words = textPath(text, font).translated(image_edge, caption_baseline);
+    if (words.boundingRect().bottom() > caption_height)
+        fail(QStringLiteral("caption \"%1\" reaches below its image").arg(text));
+    painter.setBrush(text_colour);
+    painter.drawPath(words);
+    return image;
+}
+
+QImage ArtworkPainter::playButton(bool hovered) const
+{
+    using artwork_budget::button_height;
+    using artwork_budget::button_width;
+    const QColor face = hovered ? lighter(right_colour, 118) : right_colour;
+    const QColor lip = hovered ? right_colour.darker(125) : right_colour.darker(140);
+
+    QImage image = blankImage(button_width, button_height);
+    QPainter painter(&image);
+    prepare(painter);
+    const QRectF whole(image_edge, image_edge, button_width - 2 * image_edge, button_height - 2 * image_edge);
+    const QRectF top_face = whole.adjusted(0, 0, 0, -button_lip_height);
+    painter.setBrush(lip);
+    painter.drawRoundedRect(whole, button_radius, button_radius);
+    painter.setBrush(face);
+    painter.drawRoundedRect(top_face, button_radius, button_radius);
+
+    const QFont font = letterFont(button_text_size);
+    const QString label = QStringLiteral("JOGAR");
+    const QPainterPath words = textPath(label, font);
+    const QRectF bounds = words.boundingRect();
+    const QPointF origin(top_face.center().x() - bounds.center().x(), top_face.center().y() + capHeight(font) / 2.0);
+    painter.setBrush(text_colour);
+    painter.drawPath(words.translated(origin));
+    return image;
+}
+
+QImage ArtworkPainter::icon(int size) const
+{
+    // A single right tile with a bold Q: the game's mark at any size.
+    constexpr qreal inset_share = 0.06;
+    constexpr qreal radius_share = 0.2;
+    constexpr qreal letter_share = 0.64;
+    constexpr qreal lip_share = 0.05;
+    const qreal inset = std::round(size * inset_share);
+    const qreal side = size - 2 * inset;
+    const qreal radius = side * radius_share;
+
+    QImage image = blankImage(size, size);
+    QPainter painter(&image);
+    prepare(painter);
+    const QRectF whole(inset, inset, side, side);
+    const QRectF face = whole.adjusted(0, 0, 0, -std::max(1.0, std::round(size * lip_share)));
+    painter.setBrush(right_colour.darker(140));
+    painter.drawRoundedRect(whole, radius, radius);
+    painter.setBrush(right_colour);
+    painter.drawRoundedRect(face, radius, radius);
+    const qreal scale = side / (artwork_budget::tile_size - 2 * artwork_budget::tile_margin);
+    drawMark(painter, face, TileState::right, scale);
+    drawTileLetter(painter, face, QStringLiteral("q"), side * letter_share, 0.0);
+    return image;
+}

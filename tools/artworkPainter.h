@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+
+class QImage;
+class QPainter;
+class QRectF;
+class QString;
+
+// Draws every kind of picture of the game in one flat style: tiles, notices,
+// the title banner, captions, the Play button and the application icon.
+// Each call returns a fresh image that the caller owns. Construction fails
+// with std::runtime_error unless the host really provides "Fira Code" Bold,
+// so that no image is ever drawn in a fallback font.
+class ArtworkPainter {
+public:
+    enum class TileState { empty, selected_row, selected_tile, typed, right, semi_correct, wrong };
+    enum class NoticeTone { warning, victory, draw };
+
+    ArtworkPainter();
+
+    QImage tile(TileState state, const QString& letter) const;
+    QImage notice(const QString& text, NoticeTone tone) const;
+    QImage title() const;
+    QImage caption(const QString& text) const;
+    QImage playButton(bool hovered) const;
+    QImage icon(int size) const;
+
+    // "Fira Code" Bold at a pixel size, without fallback to other fonts.
+    QFont letterFont(qreal pixel_size) const;
+
+private:
+    // Draws an upper-case letter so that capitals share one baseline and sit
+    // centred in the box; fails if any part of the glyph, accents included,
+    // comes closer than min_margin to the box's edge.
+    void drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, qreal pixel_size,
+                        qreal min_margin) const;
+
+    QFont base_font;
+};
