@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "jogador.h"
@@ -26,4 +27,32 @@ public:
     void nextTurn();
     std::array<int, 5> verifyLetters(const std::string& entry) const;
     int calculateScore(const std::array<int, 5>& hit_list) const;
+
+    // Read-only views of the match state.
+    const std::string& randomWord() const;
+    const Jogador& player(int index) const;
+    // 0 or 1; -1 before the first match.
+    int currentPlayer() const;
+    int turnCounter() const;
+    // Empty until the first accepted guess.
+    const std::optional<std::array<int, 5>>& hitList() const;
+
+private:
+    int indexOf(const Jogador& record) const;
+    void endMatch(int winner, bool rightWord);
+
+    std::array<Jogador, 2> players_list;
+    std::string random_word;
+    // random_word folded, made once per match for verifyLetters.
+    std::u32string folded_random_word;
+    // Points into players_list; null until the first match starts.
+    Jogador* cur_player = nullptr;
+    int turn_counter = 1;
+    std::optional<std::array<int, 5>> hit_list;
+    // Not owned: the game screen owns this controller and outlives it.
+    MatchView& interface;
+    std::unique_ptr<BancoPalavras> word_base;
+    // False before the first match and after notifyWinner: entries that
+    // arrive then are ignored instead of scoring a match that is over.
+    bool match_running = false;
 };

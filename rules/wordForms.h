@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The two forms of a word-list line that the rules work with. The list form
+// is the line with Unicode white space trimmed from both ends, lower-cased by
+// the full Unicode rules; the folded form is a list form transliterated to
+// ASCII ("órgão" becomes "orgao"). ICU defines both. Text made only of ASCII
+// and Latin-1 letters, which is nearly every Portuguese word, takes a shortcut
+// that yields the same bytes as ICU; everything else goes through ICU.
+// Every input must be valid UTF-8. Stateless apart from the transliterator,
+// which is created on first need and kept for the run.
+class WordForms {
+public:
+    // ICU transliterator that makes the folded form.
+    static constexpr const char* transliterator_id = "Any-Latin; Latin-ASCII";
+
+    static void appendListForm(std::string_view line, std::string& out);
+    static void appendFoldedForm(std::string_view list_form, std::string& out);
+
+    // The same forms through ICU alone; the shortcuts above must agree with
+    // these byte for byte.
+    static void appendListFormIcu(std::string_view line, std::string& out);
+    static void appendFoldedFormIcu(std::string_view list_form, std::string& out);
+
+    // Length in Unicode code points.
+    static std::size_t countCharacters(std::string_view text);
+    static std::u32string codePoints(std::string_view text);
+};
