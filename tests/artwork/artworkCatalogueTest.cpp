@@ -1,0 +1,200 @@
+// The committed images must be exactly the set that the game opens, each a
+// PNG with transparency and within the pixel budget of the two screens.
+
+#include "artworkBudget.h"
+
+#include <QDirIterator>
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+namespace b = artwork_budget;
+
+const QString images_dir = QStringLiteral(QUELVO_IMAGES_DIR);
+
+enum class Kind { title, caption, notice, button, tile };
+
+struct Expected {
+    QString path;  // relative to images/
+    Kind kind;
+};
+
+QStringList typedLetters()
+{
+    QStringList letters;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        letters << QString(QChar(letter));
+    return letters;
+}
+
+// a to z, then á é í ó ú â ê ô ã õ ç as single precomposed code points.
+QStringList tileLetters()
+{
+    QStringList letters = typedLetters();
+    for (const char32_t code : {U'\u00E1', U'\u00E9', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00E2', U'\u00EA', U'\u00F4',
+                                U'\u00E3', U'\u00F5', U'\u00E7'})
+        letters << QString::fromUcs4(&code, 1);
+    return letters;
+}
+
+std::vector<Expected> expectedImages()
+{
+    std::vector<Expected> all = {
+        {QStringLiteral("title.png"), Kind::title},
+        {QStringLiteral("player1.png"), Kind::caption},
+        {QStringLiteral("player2.png"), Kind::caption},
+        {QStringLiteral("empty-names-warning.png"), Kind::notice},
+        {QStringLiteral("play-button.png"), Kind::button},
+        {QStringLiteral("play-button-mouseover.png"), Kind::button},
+        {QStringLiteral("five-letters-warning.png"), Kind::notice},
+        {QStringLiteral("invalid-word-warning.png"), Kind::notice},
+        {QStringLiteral("correct-word-warning.png"), Kind::notice},
+        {QStringLiteral("draw-warning.png"), Kind::notice},
+        {QStringLiteral("empty-tile/empty-tile.png"), Kind::tile},
+        {QStringLiteral("empty-tile/empty-tile-selected-row.png"), Kind::tile},
+        {QStringLiteral("empty-tile/empty-tile-selected-tile.png"), Kind::tile},
+    };
+    for (const QString& letter : typedLetters())
+        all.push_back({QStringLiteral("empty-tile/empty-tile-%1.png").arg(letter), Kind::tile});
+    for (const QString& letter : tileLetters()) {
+        all.push_back({QStringLiteral("right-tile/right-tile-%1.png").arg(letter), Kind::tile});
+        all.push_back({QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter), Kind::tile});
+        all.push_back({QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter), Kind::tile});
+    }
+    return all;
+}
+
+struct Limit {
+    int max_width;
+    int max_height;
+};
+
+Limit limitOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::title: return {b::title_max_width, b::title_max_height};
+    case Kind::caption: return {b::caption_max_width, b::caption_max_height};
+    case Kind::notice: return {b::notice_max_width, b::notice_max_height};
+    case Kind::button: return {b::button_max_width, b::button_max_height};
+    case Kind::tile: return {b::tile_max_size, b::tile_max_size};
+    }
+    return {0, 0};
+}
+
+QImage load(const QString& relative)
+{
+    return QImage(images_dir + QLatin1Char('/') + relative);
+}
+
+// Pixels close to the letter colour "#FAFAFF": the letter and any mark.
+std::vector<bool> lightMask(const QImage& image)
+{
+    std::vector<bool> mask;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor pixel = argb.pixelColor(x, y);
+            mask.push_back(pixel.alpha() > 200 && pixel.red() > 235 && pixel.green() > 235 && pixel.blue() > 235);
+        }
+    return mask;
+}
+
+TEST(ArtworkCatalogue, HoldsTheGamesOneHundredAndFiftyImages)
+{
+    EXPECT_EQ(expectedImages().size(), 150u);
+}
+
+TEST(ArtworkCatalogue, EveryImageIsAPngWithAlphaWithinItsBudget)
+{
+    for (const Expected& expected : expectedImages()) {
+        SCOPED_TRACE(expected.path.toStdString());
+        QImageReader reader(images_dir + QLatin1Char('/') + expected.path);
+        const QByteArray format = reader.format();  // sniffed from the content, not the name
+        const QImage image = reader.read();
+        if (image.isNull() || format != "png") {
+            ADD_FAILURE() << "not a readable PNG: " << reader.errorString().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(image.hasAlphaChannel());
+        const Limit limit = limitOf(expected.kind);
+        EXPECT_LE(image.width(), limit.max_width);
+        EXPECT_LE(image.height(), limit.max_height);
+    }
+}
+
+TEST(ArtworkCatalogue, FolderHoldsExactlyTheseFiles)
+{
+    QSet<QString> wanted;
+    for (const Expected& expected : expectedImages())
+        wanted.insert(expected.path);
+    QSet<QString> found;
+    QDirIterator it(images_dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.insert(it.next().mid(images_dir.size() + 1));
+    // A decomposed accent (NFD) in a file name shows up as one stray and one
+    // missing name.
+    const QSet<QString> stray = found - wanted;
+    const QSet<QString> missing = wanted - found;
+    EXPECT_TRUE(stray.isEmpty()) << "stray: " << QStringList(stray.values()).join(u' ').toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << "missing: " << QStringList(missing.values()).join(u' ').toStdString();
+}
+
+TEST(ArtworkCatalogue, TilesAreEqualSquaresWithTransparentMargins)
+{
+    for (const Expected& expected : expectedImages()) {
+        if (expected.kind != Kind::tile)
+            continue;
+        SCOPED_TRACE(expected.path.toStdString());
+        const QImage tile = load(expected.path);
+        if (tile.size() != QSize(b::tile_size, b::tile_size)) {
+            ADD_FAILURE() << "size " << tile.width() << "x" << tile.height();
+            continue;
+        }
+        // The board sets no spacing, so only these margins keep tiles apart.
+        int visible_in_margin = 0;
+        for (int y = 0; y < b::tile_size; ++y)
+            for (int x = 0; x < b::tile_size; ++x) {
+                const bool in_margin = x < b::tile_margin || y < b::tile_margin || x >= b::tile_size - b::tile_margin
+                                       || y >= b::tile_size - b::tile_margin;
+                visible_in_margin += in_margin && qAlpha(tile.pixel(x, y)) != 0;
+            }
+        EXPECT_EQ(visible_in_margin, 0);
+    }
+}
+
+TEST(ArtworkCatalogue, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
+{
+    for (const QString& letter : tileLetters()) {
+        SCOPED_TRACE(letter.toStdString());
+        const QImage right = load(QStringLiteral("right-tile/right-tile-%1.png").arg(letter));
+        const QImage semi = load(QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter));
+        ASSERT_FALSE(right.isNull() || semi.isNull());
+        EXPECT_TRUE(lightMask(right) != lightMask(semi)) << "only the colour tells them apart";
+    }
+}
+
+TEST(ArtworkCatalogue, TilesOfOneStateDifferByLetter)
+{
+    // Catches a set drawn with one letter, or with a font that lacks accents.
+    for (const QString& folder_and_prefix : {QStringLiteral("right-tile/right-tile-"),
+                                             QStringLiteral("semi-correct-tile/semi-correct-"),
+                                             QStringLiteral("wrong-tile/wrong-tile-")}) {
+        SCOPED_TRACE(folder_and_prefix.toStdString());
+        QSet<QByteArray> distinct;
+        for (const QString& letter : tileLetters()) {
+            const QImage tile = load(folder_and_prefix + letter + QStringLiteral(".png"));
+            distinct.insert(QByteArray(reinterpret_cast<const char*>(tile.constBits()), tile.sizeInBytes()));
+        }
+        EXPECT_EQ(distinct.size(), tileLetters().size());
+    }
+}
+
+}  // namespace
