@@ -34,15 +34,15 @@ const QColor mark_colour{250, 250, 255, 235};
 
 constexpr qreal tile_radius = 9.0;
 constexpr qreal outline_width = 2.0;
-constexpr qreal cursor_edge_height = 6.0;
+constexpr qreal cursor_edge_height = 7.0;
 constexpr qreal tile_letter_size = 37.0;
 constexpr qreal tile_letter_margin = 6.0;
 
 // The corner marks that set right and semi-correct tiles apart by shape:
 // a solid dot for "right here", a ring for "somewhere else".
-constexpr qreal mark_radius = 4.5;
-constexpr qreal mark_ring_width = 2.0;
-constexpr qreal mark_inset = 11.0;
+constexpr qreal mark_radius = 5.0;
+constexpr qreal mark_ring_width = 2.4;
+constexpr qreal mark_inset = 11.5;
 
 constexpr qreal notice_text_size = 19.0;
 constexpr qreal notice_padding_x = 24.0;
@@ -329,8 +329,9 @@ QImage ArtworkPainter::icon(int size) const
     painter.drawRoundedRect(whole, radius, radius);
     painter.setBrush(right_colour);
     painter.drawRoundedRect(face, radius, radius);
+    constexpr qreal mark_share = 0.75;  // a full-scale dot would crowd the letter
     const qreal scale = side / (artwork_budget::tile_size - 2 * artwork_budget::tile_margin);
-    drawMark(painter, face, TileState::right, scale);
+    drawMark(painter, face, TileState::right, scale * mark_share);
     drawTileLetter(painter, face, QStringLiteral("q"), side * letter_share, 0.0);
     return image;
 }
