@@ -71,8 +71,6 @@ void prepare(QPainter& painter)
     painter.setPen(Qt::NoPen);
 }
 
-QColor lighter(const QColor& colour, int percent) { return colour.lighter(percent); }
-
 QPainterPath textPath(const QString& text, const QFont& font)
 {
     QPainterPath path;
@@ -286,7 +284,7 @@ QImage ArtworkPainter::playButton(bool hovered) const
 {
     using artwork_budget::button_height;
     using artwork_budget::button_width;
-    const QColor face = hovered ? lighter(right_colour, 118) : right_colour;
+    const QColor face = hovered ? right_colour.lighter(118) : right_colour;
     const QColor lip = hovered ? right_colour.darker(125) : right_colour.darker(140);
 
     QImage image = blankImage(button_width, button_height);

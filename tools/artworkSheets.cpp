@@ -23,12 +23,14 @@ const QColor field_colour{"#615458"};
 const QColor field_border_colour{"#312a2c"};
 
 constexpr int sheet_width = 1400;
+constexpr int sheet_max_height = 4000;
 constexpr int sheet_margin = 32;
 constexpr int sheet_gap = 24;
 constexpr int heading_height = 40;
 constexpr int item_label_height = 22;
 constexpr qreal heading_size = 20.0;
 constexpr qreal item_label_size = 13.0;
+constexpr int label_char_width = 8;  // advance of Fira Code at item_label_size
 constexpr int dots_per_metre_96dpi = 3780;  // so that point sizes mean what they mean on screen
 
 constexpr int field_frame = 3;
@@ -72,23 +74,22 @@ ArtworkSheets::ArtworkSheets(const ArtworkCatalogue& catalogue_, const ArtworkPa
 QImage ArtworkSheets::contactSheet() const
 {
     struct Section {
-        QString heading;
+        QString folder;  // under images/; empty for the images directly in it
         std::vector<SheetItem> items;
         bool tiles;  // tiles touch, as on the board, so their margins show the real gap
     };
     std::vector<Section> sections;
-    sections.push_back({QStringLiteral("images/"), {}, false});
+    sections.push_back({QString(), {}, false});
     for (const QString& folder : {QStringLiteral("empty-tile/"), QStringLiteral("right-tile/"),
                                  QStringLiteral("semi-correct-tile/"), QStringLiteral("wrong-tile/")})
-        sections.push_back({QStringLiteral("images/") + folder, {}, true});
+        sections.push_back({folder, {}, true});
     for (const ArtworkCatalogue::Entry& entry : catalogue.entries()) {
-        const auto section = std::find_if(sections.begin() + 1, sections.end(), [&](const Section& s) {
-            return entry.path.startsWith(s.heading.mid(7));
-        });
+        const auto section = std::find_if(sections.begin() + 1, sections.end(),
+                                           [&](const Section& s) { return entry.path.startsWith(s.folder); });
         (section == sections.end() ? sections.front() : *section).items.push_back({&entry.image, entry.path});
     }
 
-    QImage sheet = canvas(sheet_width, 4000);
+    QImage sheet = canvas(sheet_width, sheet_max_height);  // cropped to what is used
     QPainter paint(&sheet);
     paint.setRenderHint(QPainter::Antialiasing);
     const QFont heading_font = painter.letterFont(heading_size);
@@ -98,7 +99,7 @@ QImage ArtworkSheets::contactSheet() const
         paint.setFont(heading_font);
         paint.setPen(text_colour);
         paint.drawText(QRect(sheet_margin, y, sheet_width, heading_height), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("%1  (%2)").arg(section.heading).arg(section.items.size()));
+                       QStringLiteral("images/%1  (%2)").arg(section.folder).arg(section.items.size()));
         y += heading_height;
         int x = sheet_margin;
         int row_height = 0;
@@ -106,7 +107,7 @@ QImage ArtworkSheets::contactSheet() const
         paint.setPen(label_colour);
         for (const SheetItem& item : section.items) {
             const int gap = section.tiles ? 0 : sheet_gap;
-            const int label_width = section.tiles ? 0 : static_cast<int>(item.label.size()) * 8;
+            const int label_width = section.tiles ? 0 : static_cast<int>(item.label.size()) * label_char_width;
             const int width = std::max(item.image->width(), label_width);
             if (x + width > sheet_width - sheet_margin) {
                 x = sheet_margin;
