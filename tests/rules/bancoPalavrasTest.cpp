@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bancoPalavras.h"
+#include "scratchDirectory.h"
+
+namespace {
+
+// The message of the std::runtime_error that f throws, or "" if none.
+template <typename F>
+std::string failureOf(F&& f)
+{
+    try {
+        f();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
+{
+    const struct {
+        const char* name;
+        std::string list;
+        std::string entry;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"trims and lower-cases", "  Brasil\r\n", "brasil", "brasil"},
+        {"later line wins", "sabia\nterra\nsabiá\n", "sabia", "sabiá"},
+        {"earlier accented line loses", "sabiá\nsabia\n", "sabia", "sabia"},
+        {"accented word found plain", "sabiá\n", "sabia", "sabiá"},
+        {"entry is not folded", "sabiá\n", "sabiá", std::nullopt},
+        {"entry is not lower-cased", "sabiá\n", "SABIA", std::nullopt},
+        {"five characters with tilde", "órgão\n", "orgao", "órgão"},
+        {"any length", "casa\nsol\n", "sol", "sol"},
+        {"upper-case accented letter", "ÁGUAS\n", "aguas", "águas"},
+        {"blank lines are no word", "\n   \n\t\n", "     ", std::nullopt},
+        {"CR ends lines", "casa\rsabiá\rmesa", "sabia", "sabiá"},
+        {"last line without line end", "casa\r\nmesa", "mesa", "mesa"},
+        {"Unicode white space trimmed", "\u00A0sabiá\u2003\n", "sabia", "sabiá"},
+        {"byte-order mark stays in line 1", "\xEF\xBB\xBFsabia\n", "sabia", std::nullopt},
+        {"not in the list", "terra\n", "terno", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory directory;
+        const BancoPalavras bank(directory.write("brazilian", c.list));
+        EXPECT_EQ(bank.verifyWord(c.entry), c.expected);
+    }
+}
+
+TEST(BancoPalavras, DrawsOnlyWordsOfTheLengthAskedInCharacters)
+{
+    const struct {
+        const char* name;
+        std::string list;
+        int length;
+        std::set<std::string> possible;
+    } cases[] = {
+        {"precomposed accents count once", "órgão\nsol\n\nsabia\u0301\n", 5, {"órgão"}},
+        {"decomposed accent counts twice", "órgão\nsabia\u0301\n", 6, {"sabia\u0301"}},
+        {"blank line drawn only for 0", "sol\n  \nlua\n", 0, {""}},
+        {"CR then CR LF leave an empty line between", "ca\r\r\nsa\n", 0, {""}},
+        {"every word of the length comes up", "casa\nsol\nmesa\n", 4, {"casa", "mesa"}},
+        {"list form is drawn", "  Brasil\r\n", 6, {"brasil"}},
+        {"byte-order mark counts as a character", "\xEF\xBB\xBFsabia\n", 6, {"\uFEFFsabia"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory directory;
+        BancoPalavras bank(directory.write("brazilian", c.list));
+        std::set<std::string> drawn;
+        for (int i = 0; i < 200; ++i)
+            drawn.insert(bank.getRandomWord(c.length));
+        EXPECT_EQ(drawn, c.possible);
+    }
+}
+
+// Expected share 2/3 of 30000 = 20000 with a standard deviation near 82; the
+// bound is six of them, so a correct bank fails about once in 10^9 runs.
+TEST(BancoPalavras, WordOnTwoLinesIsDrawnTwiceAsOften)
+{
+    const ScratchDirectory directory;
+    BancoPalavras bank(directory.write("brazilian", "terra\nmesmo\nterra\n"));
+    std::map<std::string, int> counts;
+    for (int i = 0; i < 30000; ++i)
+        ++counts[bank.getRandomWord(5)];
+    EXPECT_EQ(counts.size(), 2u);
+    EXPECT_NEAR(counts["terra"], 20000, 500);
+}
+
+TEST(BancoPalavras, MissingListOrDirectoryNamesThePathAndTheReason)
+{
+    const ScratchDirectory directory;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(directory.path() / "brazilian").string(), "No such file or directory"},
+        {(directory.path() / "nowhere" / "brazilian").string(), "No such file or directory"},
+        {directory.path().string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureOf([&] { BancoPalavras bank(c.path); }),
+                  "Cannot read the word list \"" + c.path + "\": " + c.reason + ".");
+    }
+}
+
+TEST(BancoPalavras, UnreadableListNamesThePathAndTheReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files without read permission";
+    const ScratchDirectory directory;
+    const std::string locked = directory.write("brazilian", "terra\n");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(failureOf([&] { BancoPalavras bank(locked); }),
+              "Cannot read the word list \"" + locked + "\": Permission denied.");
+}
+
+TEST(BancoPalavras, RelativePathIsReportedInFull)
+{
+    ScratchDirectory directory;
+    directory.enter();
+    EXPECT_EQ(failureOf([] { BancoPalavras bank("./brazilian"); }),
+              "Cannot read the word list \""
+                  + (std::filesystem::canonical(directory.path()) / "./brazilian").string()
+                  + "\": No such file or directory.");
+}
+
+TEST(BancoPalavras, InvalidUtf8NamesTheLineAndTheByteOffset)
+{
+    const struct {
+        const char* name;
+        std::string list;
+        int line;
+        int offset;
+    } cases[] = {
+        {"overlong two-byte slash", "ok\n\xC0\xAF\n", 2, 3},
+        {"overlong three-byte slash", "ok\nab\xE0\x80\xAF", 2, 5},
+        {"overlong four-byte euro", "terra\n\xF0\x82\x82\xAC\n", 2, 6},
+        {"surrogate half", "\xED\xA0\x80\n", 1, 0},
+        {"above U+10FFFF", "a\n\xF4\x90\x80\x80", 2, 2},
+        {"sequence cut by the end of the file", "casa\r\nm\xE2\x82", 2, 7},
+        {"sequence cut by a line end", "casa\n\xE2\x82\nmesa", 2, 5},
+        {"stray continuation byte", "a\x80", 1, 1},
+        {"byte never used in UTF-8", "a\rb\r\xFF", 3, 4},
+        {"Latin-1 instead of UTF-8", "sabia\nsabi\xE1\n", 2, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory directory;
+        const std::string path = directory.write("brazilian", c.list);
+        EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
+                  "The word list \"" + path + "\" is not valid UTF-8: line "
+                      + std::to_string(c.line) + ", byte offset " + std::to_string(c.offset)
+                      + " from the start of the file.");
+    }
+}
+
+TEST(BancoPalavras, NoWordOfTheLengthNamesTheLengthAndThePath)
+{
+    const ScratchDirectory directory;
+    const std::string path = directory.write("brazilian", "sol\nárvore\n\n");
+    BancoPalavras bank(path);
+    for (const int length : {5, -1, 100}) {
+        EXPECT_EQ(failureOf([&] { bank.getRandomWord(length); }),
+                  "The word list \"" + path + "\" has no word of " + std::to_string(length)
+                      + " characters, so no match can start.");
+    }
+    EXPECT_EQ(bank.getRandomWord(3), "sol");
+}
+
+TEST(BancoPalavras, LineEndAtTheEndOfTheFileAddsNoEmptyLine)
+{
+    for (const char* list : {"", "sol\n", "sol\r\n", "sol\r"}) {
+        SCOPED_TRACE(list);
+        const ScratchDirectory directory;
+        BancoPalavras bank(directory.write("brazilian", list));
+        EXPECT_EQ(bank.verifyWord(""), std::nullopt);
+        EXPECT_FALSE(failureOf([&] { bank.getRandomWord(0); }).empty());
+    }
+}

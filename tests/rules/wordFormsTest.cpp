@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "wordForms.h"
+
+namespace {
+
+std::string listForm(std::string_view line)
+{
+    std::string out;
+    WordForms::appendListForm(line, out);
+    return out;
+}
+
+std::string listFormIcu(std::string_view line)
+{
+    std::string out;
+    WordForms::appendListFormIcu(line, out);
+    return out;
+}
+
+std::string folded(std::string_view word)
+{
+    std::string out;
+    WordForms::appendFoldedForm(word, out);
+    return out;
+}
+
+std::string foldedIcu(std::string_view word)
+{
+    std::string out;
+    WordForms::appendFoldedFormIcu(word, out);
+    return out;
+}
+
+std::string utf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Both forms of one text by the shortcut and by ICU alone; the shortcut may
+// never differ.
+void expectShortcutsAgree(const std::string& text)
+{
+    SCOPED_TRACE("text \"" + text + "\"");
+    const std::string list = listFormIcu(text);
+    EXPECT_EQ(listForm(text), list);
+    EXPECT_EQ(folded(list), foldedIcu(list));
+    // Not lower-cased first: upper-case letters must be left to ICU too.
+    EXPECT_EQ(folded(text), foldedIcu(text));
+}
+
+} // namespace
+
+TEST(WordForms, TileLettersFoldToTheirBaseLettersAndAToZStays)
+{
+    const struct {
+        const char* word;
+        const char* expected;
+    } cases[] = {
+        {"á", "a"}, {"â", "a"}, {"ã", "a"}, {"é", "e"}, {"ê", "e"}, {"í", "i"},
+        {"ó", "o"}, {"ô", "o"}, {"õ", "o"}, {"ú", "u"}, {"ç", "c"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+        {"órgão", "orgao"}, {"nação", "nacao"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folded(c.word), c.expected) << c.word;
+        EXPECT_EQ(foldedIcu(c.word), c.expected) << c.word;
+    }
+}
+
+// Every character that the shortcuts handle, alone, between letters and at
+// both ends, where trimming happens.
+TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLatin1Character)
+{
+    for (char32_t c = 1; c <= 0xFF; ++c) {
+        if (c == '\n' || c == '\r')
+            continue; // line ends never reach a line's text
+        const std::string s = utf8(c);
+        for (const std::string& text : {s, "x" + s + "y", s + "Ab", "aB" + s, s + s})
+            expectShortcutsAgree(text);
+    }
+}
+
+TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
+{
+    std::ifstream file(QUELVO_SHIPPED_WORD_LIST, std::ios::binary);
+    ASSERT_TRUE(file) << QUELVO_SHIPPED_WORD_LIST;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::size_t lines = 0;
+    std::size_t mismatches = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const std::string list = listFormIcu(line);
+        const std::string fold = foldedIcu(list);
+        if (listForm(line) != list || folded(list) != fold) {
+            ++mismatches;
+            ADD_FAILURE() << "line " << lines + 1 << ": \"" << line << "\"";
+        }
+        ++lines;
+        start = end + 1;
+        if (mismatches > 10)
+            break;
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(lines, 275502u);
+}
+
+TEST(WordForms, TextBeyondLatin1FollowsUnicodeRules)
+{
+    const struct {
+        const char* line;
+        const char* list_form;
+        const char* folded_form;
+    } cases[] = {
+        {"\u00A0Órgão\u3000", "órgão", "orgao"},   // no-break and ideographic spaces trimmed
+        {"\u2003\u0085sabiá\u2028", "sabiá", "sabia"},
+        {"\uFEFFsabia", "\uFEFFsabia", "\uFEFFsabia"}, // a byte-order mark is not white space
+        {"ÓRGÃO", "órgão", "orgao"},
+        {"İ", "i\u0307", "i"},                      // lower-casing can add a character
+        {"ΟΔΟΣ", "οδος", "odos"},                   // final sigma
+        {"sabia\u0301", "sabia\u0301", "sabia"},    // a decomposed accent folds away
+        {"CÆSAR", "cæsar", "caesar"},
+        {"a\u200Bb", "a\u200Bb", "a\u200Bb"},      // zero-width space is not white space
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(listForm(c.line), c.list_form) << c.line;
+        EXPECT_EQ(folded(c.list_form), c.folded_form) << c.line;
+    }
+}
+
+TEST(WordForms, CountsCodePoints)
+{
+    EXPECT_EQ(WordForms::countCharacters(""), 0u);
+    EXPECT_EQ(WordForms::countCharacters("órgão"), 5u);
+    EXPECT_EQ(WordForms::countCharacters("sabia\u0301"), 6u);
+    EXPECT_EQ(WordForms::countCharacters("\U0001F600a"), 2u);
+    EXPECT_EQ(WordForms::codePoints("ção"), U"ção");
+}
