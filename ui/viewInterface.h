@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Game;
+class MainMenu;
+class QPixmap;
+class QShortcut;
+
+// The program's one window. It stacks the game screen and the main menu in
+// one shared cell of its container, opens the menu, and offers the screens
+// what they need of the window: title and size (Qt's own setters), a
+// window-wide Return binding, and a way to end the run on a fatal error.
+// Created by main; owns both screens through Qt's parent-child tree.
+class InterfaceJogador : public QMainWindow {
+    Q_OBJECT
+
+public:
+    InterfaceJogador();
+    ~InterfaceJogador() override;
+
+    // Runs handler on Return (or the keypad's Enter) whichever widget of the
+    // window has the focus; a focused name field receives nothing.
+    void bindReturn(std::function<void()> handler);
+    void unbindReturn();
+
+    // Ends the run after a failure that leaves nothing to play: the message
+    // goes to standard error and into a message box on this window; closing
+    // the box ends the event loop with status 1.
+    void stopRun(const QString& message);
+
+    // Both are Qt children of `container` and live as long as the window.
+    // The menu reaches the game screen through `game`.
+    Game* game = nullptr;
+    MainMenu* main_menu = nullptr;
+
+private:
+    QWidget* container = nullptr;             // Qt child: the central widget
+    std::vector<QShortcut*> return_shortcuts; // Qt children of the window
+};
+
+// Decodes one image of the resource tree. Throws std::runtime_error naming
+// the full path when the file is missing or cannot be decoded.
+QPixmap loadImage(const std::string& relative_path);

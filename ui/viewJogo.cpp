@@ -1,0 +1,551 @@
+#include "viewJogo.h"
+
+#include "controller.h"
+#include "viewInterface.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr QSize screen_size{700, 850};
+constexpr QMargins frame_padding{120, 45, 120, 45};
+constexpr int element_padding_x = 10;
+constexpr int column_width = 440;
+constexpr int score_row_gap = 35;
+constexpr int board_gap = 65;
+// Kept free between the two score blocks when long names are shortened.
+constexpr int score_blocks_gap = 20;
+
+// Overlay centres, in screen pixels: the notices at 210 px below the inner
+// area's top, the end texts at 95 % and at 100 % of its height.
+constexpr QPoint notice_centre{350, 255};
+constexpr QPoint end_message_word_centre{350, 767};
+constexpr QPoint end_message_centre{350, 805};
+constexpr int notice_duration_ms = 1500;
+
+constexpr int name_point_size = 20;
+constexpr int score_point_size = 15;
+constexpr int end_word_point_size = 16;
+constexpr int end_message_point_size = 12;
+
+constexpr int hit_right = 10;
+constexpr int hit_elsewhere = 5;
+constexpr int code_five_letters = 0;
+constexpr int code_correct_word = 2;
+constexpr int code_draw = 3;
+constexpr int winner_draw = 2;
+
+const QColor background{"#6e5c62"};
+const QColor text_colour{"#FAFAFF"};
+const QColor current_player_colour{"#D3AD69"};
+const QColor winner_colour{"#3AA394"};
+
+const QString font_family = QStringLiteral("Fira Code");
+const QString key_empty;
+const QString key_selected_row = QStringLiteral("selected-row");
+const QString key_selected_tile = QStringLiteral("selected-tile");
+const QString backspace = QStringLiteral("\x08");
+const QString plain_letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+const QString accented_letters = QStringLiteral("áéíóúâêôãõç");
+
+void fillBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// Sizes the label to its content and puts its centre on `centre`.
+void centreOn(QLabel* label, QPoint centre)
+{
+    label->adjustSize();
+    label->move(centre.x() - label->width() / 2, centre.y() - label->height() / 2);
+}
+
+bool isPlainLetter(const QString& text)
+{
+    return text.size() == 1 && plain_letters.contains(text.front());
+}
+
+// A tooltip is rich text whenever it looks like markup; escaping it inside
+// an explicit rich-text wrapper shows any name literally.
+QString literalToolTip(const QString& text)
+{
+    return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
+}
+
+// The letters of a list word, one per character; decomposed accents are
+// composed first, so that "a" plus a combining acute is the one letter á.
+QStringList lettersOf(const std::string& word)
+{
+    QStringList letters;
+    const QString composed = QString::fromStdString(word).normalized(QString::NormalizationForm_C);
+    for (char32_t code_point : composed.toUcs4())
+        letters.append(QString::fromUcs4(&code_point, 1));
+    return letters;
+}
+
+// A letter without a tile of its own is drawn with the tile of its base
+// letter: ü as u, à as a.
+QString baseLetter(const QString& letter)
+{
+    QString base;
+    for (QChar part : letter.normalized(QString::NormalizationForm_D))
+        if (part.category() != QChar::Mark_NonSpacing)
+            base.append(part);
+    return base.toLower();
+}
+
+} // namespace
+
+Game::Game(QWidget* parent_container, InterfaceJogador& window)
+    : QFrame(parent_container)
+    , parent(window)
+{
+    setObjectName(QStringLiteral("game"));
+    setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
+
+    auto* own_grid = new QGridLayout(this);
+    own_grid->setContentsMargins(0, 0, 0, 0);
+    mainframe = new QFrame(this);
+    mainframe->setObjectName(QStringLiteral("mainframe"));
+    mainframe->setFixedSize(screen_size);
+    mainframe->setContentsMargins(frame_padding);
+    fillBackground(mainframe);
+    own_grid->addWidget(mainframe, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    // One column of three rows; the board's row takes the spare height.
+    // Every element keeps 10 px free at its left and right.
+    auto* grid = new QGridLayout(mainframe);
+    grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(2, 1);
+
+    // Siblings created later lie in front, so the creation order below is
+    // the stacking order: title, score blocks, notices, board, end texts.
+    title_image = loadImage("images/title.png");
+    QLabel* title = imageLabel(mainframe, title_image);
+    title->setAccessibleName(QStringLiteral("Quelvo"));
+    title->setAlignment(Qt::AlignCenter);
+    grid->addWidget(title, 0, 0, Qt::AlignTop);
+
+    buildScoreRow();
+    buildNotices();
+    initBoardImages();
+    buildBoard();
+    buildEndTexts();
+}
+
+Game::~Game() = default;
+
+QLabel* Game::imageLabel(QWidget* owner, const QPixmap& image)
+{
+    auto* label = new QLabel(owner);
+    label->setPixmap(image);
+    fillBackground(label);
+    return label;
+}
+
+QLabel* Game::textLabel(QWidget* owner, int point_size)
+{
+    auto* label = new QLabel(owner);
+    // Names and words are never markup, whatever they look like.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QFont(font_family, point_size, QFont::Bold));
+    setTextColour(label, text_colour);
+    fillBackground(label);
+    return label;
+}
+
+void Game::buildScoreRow()
+{
+    auto* grid = static_cast<QGridLayout*>(mainframe->layout());
+    auto block = [this, grid](QLabel*& name, QLabel*& score, Qt::Alignment side) {
+        auto* frame = new QWidget(mainframe);
+        auto* column = new QVBoxLayout(frame);
+        column->setContentsMargins(0, score_row_gap, 0, 0);
+        column->setSpacing(0);
+        name = textLabel(frame, name_point_size);
+        score = textLabel(frame, score_point_size);
+        score->setText(QStringLiteral("000"));
+        column->addWidget(name, 0, side);
+        column->addWidget(score, 0, side);
+        // Both blocks share the row's one cell, one at each edge.
+        grid->addWidget(frame, 1, 0, side);
+        return frame;
+    };
+    score_player1 = block(player1_name, player1_score, Qt::AlignLeft);
+    score_player2 = block(player2_name, player2_score, Qt::AlignRight);
+    player1_name->setObjectName(QStringLiteral("player1_name"));
+    player2_name->setObjectName(QStringLiteral("player2_name"));
+    player1_score->setObjectName(QStringLiteral("player1_score"));
+    player2_score->setObjectName(QStringLiteral("player2_score"));
+}
+
+void Game::buildNotices()
+{
+    five_letters_warning_image = loadImage("images/five-letters-warning.png");
+    invalid_word_warning_image = loadImage("images/invalid-word-warning.png");
+    correct_word_warning_image = loadImage("images/correct-word-warning.png");
+    draw_warning_image = loadImage("images/draw-warning.png");
+
+    const std::array<const QPixmap*, 4> images{&five_letters_warning_image,
+                                               &invalid_word_warning_image,
+                                               &correct_word_warning_image, &draw_warning_image};
+    const std::array<QString, 4> texts{
+        QStringLiteral("A palavra precisa de 5 letras"), QStringLiteral("Palavra fora da lista"),
+        QStringLiteral("Vitória!"), QStringLiteral("Empate!")};
+    for (std::size_t code = 0; code < warnings.size(); ++code) {
+        QLabel* notice = imageLabel(mainframe, *images[code]);
+        notice->setObjectName(QStringLiteral("warning%1").arg(code));
+        notice->setAccessibleName(texts[code]);
+        notice->hide();
+        warnings[code] = notice;
+    }
+}
+
+void Game::initBoardImages()
+{
+    empty.insert(key_empty, loadImage("images/empty-tile/empty-tile.png"));
+    empty.insert(key_selected_row, loadImage("images/empty-tile/empty-tile-selected-row.png"));
+    empty.insert(key_selected_tile, loadImage("images/empty-tile/empty-tile-selected-tile.png"));
+    for (QChar letter : plain_letters)
+        empty.insert(letter, loadImage("images/empty-tile/empty-tile-" + QString(letter).toStdString() + ".png"));
+
+    for (QChar character : plain_letters + accented_letters) {
+        const QString letter(character);
+        const std::string name = letter.toStdString();
+        right.insert(letter, loadImage("images/right-tile/right-tile-" + name + ".png"));
+        semi_correct.insert(letter, loadImage("images/semi-correct-tile/semi-correct-" + name + ".png"));
+        wrong.insert(letter, loadImage("images/wrong-tile/wrong-tile-" + name + ".png"));
+    }
+}
+
+void Game::buildBoard()
+{
+    board_frame = new QWidget(mainframe);
+    board_frame->setObjectName(QStringLiteral("board_frame"));
+    fillBackground(board_frame);
+    auto* tiles = new QGridLayout(board_frame);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            QLabel* tile = imageLabel(board_frame, empty[key_empty]);
+            tile->setObjectName(QStringLiteral("tile%1%2").arg(row).arg(column));
+            tile->setAccessibleDescription(
+                QStringLiteral("linha %1, casa %2").arg(row + 1).arg(column + 1));
+            tiles->addWidget(tile, row, column);
+            board[row][column] = tile;
+            showEmptyTile(row, column);
+            board_value[row][column].clear();
+        }
+    }
+
+    // The gap above the board is layout space, not part of the frame, so
+    // that the frame covers only what lies behind the tiles themselves.
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(0);
+    cell->addSpacing(board_gap);
+    cell->addWidget(board_frame, 0, Qt::AlignHCenter);
+    cell->addStretch(1);
+    static_cast<QGridLayout*>(mainframe->layout())->addLayout(cell, 2, 0);
+}
+
+void Game::buildEndTexts()
+{
+    end_message_word = textLabel(mainframe, end_word_point_size);
+    end_message_word->setObjectName(QStringLiteral("end_message_word"));
+    end_message_word->hide();
+    end_message = textLabel(mainframe, end_message_point_size);
+    end_message->setObjectName(QStringLiteral("end_message"));
+    end_message->setText(QStringLiteral("Pressione qualquer tecla para jogar novamente."));
+    end_message->hide();
+}
+
+void Game::open(const QString& name1, const QString& name2)
+{
+    parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
+    parent.setFixedSize(screen_size);
+    showNames(name1.toUpper(), name2.toUpper());
+    try {
+        controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);
+        controller->novaPartida();
+    } catch (const std::exception& error) {
+        // Without a word list no match can start: leave no controller and
+        // no key handler behind, and end the run with the list's message.
+        controller.reset();
+        parent.stopRun(QString::fromUtf8(error.what()));
+        return;
+    }
+    resetBoard();
+}
+
+void Game::showNames(const QString& name1, const QString& name2)
+{
+    player1_name->setText(name1);
+    player2_name->setText(name2);
+    // The two blocks share one cell; two long names are shortened so that
+    // they never overlap, and a short name leaves its room to the other.
+    const int score_width = player1_score->sizeHint().width();
+    const int width1 = std::max(player1_name->sizeHint().width(), score_width);
+    const int width2 = std::max(player2_name->sizeHint().width(), score_width);
+    const int available = column_width - score_blocks_gap;
+    if (width1 + width2 > available) {
+        const int half = available / 2;
+        const int room1 = width1 <= half ? width1 : (width2 <= half ? available - width2 : half);
+        const QFontMetrics metrics(player1_name->font());
+        player1_name->setText(metrics.elidedText(name1, Qt::ElideRight, room1));
+        player2_name->setText(metrics.elidedText(name2, Qt::ElideRight, available - room1));
+    }
+    player1_name->setToolTip(literalToolTip(name1));
+    player2_name->setToolTip(literalToolTip(name2));
+    player1_name->setAccessibleName(name1);
+    player2_name->setAccessibleName(name2);
+}
+
+void Game::resetBoard()
+{
+    for (QLabel* notice : warnings)
+        notice->hide();
+    end_message_word->hide();
+    end_message->hide();
+
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+    key_handler = &Game::takeInput;
+
+    cur_row = 0;
+    cur_column = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            showEmptyTile(row, column);
+            board_value[row][column].clear();
+        }
+    }
+    for (int column = 0; column < columns; ++column)
+        showSelectedRowTile(0, column);
+    showSelectedTile(0, 0);
+}
+
+void Game::keyPressEvent(QKeyEvent* event)
+{
+    if (!key_handler) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    (this->*key_handler)(event);
+}
+
+bool Game::focusNextPrevChild(bool /*next*/)
+{
+    return false;
+}
+
+void Game::takeInput(QKeyEvent* keyPress)
+{
+    if (cur_row >= rows)
+        return; // all rows scored: the match is over
+    const QString character = keyPress->text();
+    if (isPlainLetter(character.toLower()) && cur_column < columns) {
+        typeLetter(character.toLower());
+        return;
+    }
+    if (character == backspace) {
+        eraseLetter();
+        return;
+    }
+    // The keypad's Enter is taken as Return.
+    if (keyPress->key() == Qt::Key_Return || keyPress->key() == Qt::Key_Enter)
+        submitRow();
+}
+
+void Game::typeLetter(const QString& letter)
+{
+    showTypedTile(cur_row, cur_column, letter);
+    board_value[cur_row][cur_column] = letter;
+    ++cur_column;
+    if (cur_column < columns)
+        showSelectedTile(cur_row, cur_column);
+}
+
+void Game::eraseLetter()
+{
+    if (cur_column < columns)
+        showSelectedRowTile(cur_row, cur_column);
+    cur_column = std::max(cur_column - 1, 0);
+    showSelectedTile(cur_row, cur_column);
+    board_value[cur_row][cur_column].clear();
+}
+
+void Game::submitRow()
+{
+    if (cur_column != columns) {
+        showNotification(code_five_letters);
+        return;
+    }
+    QString entry;
+    for (const QString& letter : board_value[cur_row])
+        entry += letter;
+    // The controller answers through the MatchView operations.
+    controller->verifyEntry(entry.toStdString());
+}
+
+void Game::resetGame(QKeyEvent* keyPress)
+{
+    // The key that ended the match may still be held down; only a fresh
+    // press starts the next one.
+    if (keyPress->isAutoRepeat())
+        return;
+    resetBoard();
+    controller->novaPartida();
+}
+
+void Game::refreshScore(int scorePlayer1, int scorePlayer2)
+{
+    const auto digits = [](int score) { return QStringLiteral("%1").arg(score, 3, 10, QLatin1Char('0')); };
+    player1_score->setText(digits(scorePlayer1));
+    player2_score->setText(digits(scorePlayer2));
+}
+
+void Game::setCurPlayer(int player)
+{
+    for (QLabel* label : {player1_name, player2_name, player1_score, player2_score})
+        setTextColour(label, text_colour);
+    if (player == 0) {
+        setTextColour(player1_name, current_player_colour);
+        setTextColour(player1_score, current_player_colour);
+    } else {
+        setTextColour(player2_name, current_player_colour);
+        setTextColour(player2_score, current_player_colour);
+    }
+}
+
+void Game::showNotification(int code, bool autoFade)
+{
+    if (code < 0 || code >= static_cast<int>(warnings.size()))
+        return;
+    QLabel* notice = warnings[static_cast<std::size_t>(code)];
+    centreOn(notice, notice_centre);
+    notice->show();
+    QAccessibleEvent alert(notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    // Each showing starts a timer of its own and none is ever cancelled, so
+    // the earliest pending timer decides when the notice disappears.
+    if (autoFade)
+        QTimer::singleShot(notice_duration_ms, notice, &QWidget::hide);
+}
+
+void Game::refreshBoard(const std::array<int, 5>& hit_list, const std::string& word)
+{
+    if (cur_row >= rows)
+        return;
+    const QStringList letters = lettersOf(word);
+    for (int column = 0; column < columns; ++column) {
+        const QString letter = column < letters.size() ? letters[column] : QString();
+        showScoredTile(cur_row, column, hit_list[static_cast<std::size_t>(column)], letter);
+    }
+    ++cur_row;
+    cur_column = 0;
+    if (cur_row < rows) {
+        for (int column = 0; column < columns; ++column)
+            showSelectedRowTile(cur_row, column);
+        showSelectedTile(cur_row, 0);
+    }
+}
+
+void Game::notifyWinner(int player, const std::string& word, bool rightWord)
+{
+    showNotification(player == winner_draw ? code_draw : code_correct_word, false);
+
+    for (QLabel* label : {player1_name, player1_score, player2_name, player2_score})
+        setTextColour(label, text_colour);
+    if (player == 0 || player == winner_draw) {
+        setTextColour(player1_name, winner_colour);
+        setTextColour(player1_score, winner_colour);
+    }
+    if (player == 1 || player == winner_draw) {
+        setTextColour(player2_name, winner_colour);
+        setTextColour(player2_score, winner_colour);
+    }
+
+    if (rightWord) {
+        player1_score->setText(QStringLiteral("---"));
+        player2_score->setText(QStringLiteral("---"));
+        // refreshBoard has just put the next row in play; no row is now.
+        if (cur_row < rows)
+            for (int column = 0; column < columns; ++column)
+                showEmptyTile(cur_row, column);
+    }
+
+    key_handler = &Game::resetGame;
+
+    const QString hidden = QString::fromStdString(word).toUpper();
+    end_message_word->setText(QStringLiteral("A palavra correta era \"%1\"").arg(hidden));
+    centreOn(end_message_word, end_message_word_centre);
+    end_message_word->show();
+    centreOn(end_message, end_message_centre);
+    end_message->show();
+}
+
+void Game::showEmptyTile(int row, int column)
+{
+    board[row][column]->setPixmap(empty[key_empty]);
+    board[row][column]->setAccessibleName(QStringLiteral("casa vazia"));
+}
+
+void Game::showSelectedRowTile(int row, int column)
+{
+    board[row][column]->setPixmap(empty[key_selected_row]);
+    board[row][column]->setAccessibleName(QStringLiteral("casa livre da linha em jogo"));
+}
+
+void Game::showSelectedTile(int row, int column)
+{
+    board[row][column]->setPixmap(empty[key_selected_tile]);
+    board[row][column]->setAccessibleName(QStringLiteral("próxima letra"));
+}
+
+void Game::showTypedTile(int row, int column, const QString& letter)
+{
+    board[row][column]->setPixmap(empty[letter]);
+    board[row][column]->setAccessibleName(QStringLiteral("%1, digitada").arg(letter.toUpper()));
+}
+
+void Game::showScoredTile(int row, int column, int hit, const QString& letter)
+{
+    const ImageSet& set = hit == hit_right ? right : hit == hit_elsewhere ? semi_correct : wrong;
+    const QString state = hit == hit_right       ? QStringLiteral("lugar certo")
+                          : hit == hit_elsewhere ? QStringLiteral("letra em outro lugar")
+                                                 : QStringLiteral("letra ausente");
+    board[row][column]->setPixmap(scoredImage(set, letter));
+    board[row][column]->setAccessibleName(QStringLiteral("%1, %2").arg(letter.toUpper(), state));
+}
+
+const QPixmap& Game::scoredImage(const ImageSet& set, const QString& letter) const
+{
+    if (auto found = set.constFind(letter); found != set.cend())
+        return found.value();
+    if (auto found = set.constFind(baseLetter(letter)); found != set.cend())
+        return found.value();
+    return empty.constFind(key_empty).value();
+}

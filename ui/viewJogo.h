@@ -1,0 +1,114 @@
+#pragma once
+
+#include "matchView.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class InterfaceJogador;
+class QKeyEvent;
+class QLabel;
+class Quelvo;
+
+// The game screen: score row, the shared board of six rows of five tiles,
+// the notices and the end of a match. It is the match controller's view,
+// owns the controller (created once, in open) and every image it shows.
+// A Qt child of the window's container, built at start-up beneath the menu.
+class Game : public QFrame, public MatchView {
+    Q_OBJECT
+
+public:
+    Game(QWidget* parent_container, InterfaceJogador& window);
+    ~Game() override;
+
+    // Shows the window as the game, names in capitals, and starts the first
+    // match. A word list that cannot be used ends the run with its message.
+    void open(const QString& name1, const QString& name2);
+    void resetBoard();
+
+    void refreshScore(int scorePlayer1, int scorePlayer2) override;
+    void setCurPlayer(int player) override;
+    void showNotification(int code, bool autoFade = true) override;
+    void refreshBoard(const std::array<int, 5>& hit_list, const std::string& word) override;
+    void notifyWinner(int player, const std::string& word, bool rightWord = true) override;
+
+    // The two key handlers: typing while a match runs, and the restart
+    // after it has ended.
+    void takeInput(QKeyEvent* keyPress);
+    void resetGame(QKeyEvent* keyPress);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab is an ordinary key here, never a focus move.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    using ImageSet = QHash<QString, QPixmap>;
+    static constexpr int rows = 6;
+    static constexpr int columns = 5;
+
+    void buildScoreRow();
+    void buildNotices();
+    void initBoardImages();
+    void buildBoard();
+    void buildEndTexts();
+    QLabel* imageLabel(QWidget* owner, const QPixmap& image);
+    QLabel* textLabel(QWidget* owner, int point_size);
+
+    void showNames(const QString& name1, const QString& name2);
+    void typeLetter(const QString& letter);
+    void eraseLetter();
+    void submitRow();
+
+    void showEmptyTile(int row, int column);
+    void showSelectedRowTile(int row, int column);
+    void showSelectedTile(int row, int column);
+    void showTypedTile(int row, int column, const QString& letter);
+    void showScoredTile(int row, int column, int hit, const QString& letter);
+    const QPixmap& scoredImage(const ImageSet& set, const QString& letter) const;
+
+    InterfaceJogador& parent; // the window; not owned
+
+    QPixmap title_image;
+    QPixmap five_letters_warning_image;
+    QPixmap invalid_word_warning_image;
+    QPixmap correct_word_warning_image;
+    QPixmap draw_warning_image;
+    // Tile images by key: a letter, or for `empty` also "" (the empty
+    // tile), "selected-row" and "selected-tile".
+    ImageSet empty;
+    ImageSet right;
+    ImageSet semi_correct;
+    ImageSet wrong;
+
+    // Every label and frame below is a Qt child of this screen.
+    QFrame* mainframe = nullptr;
+    QWidget* score_player1 = nullptr;
+    QWidget* score_player2 = nullptr;
+    QLabel* player1_name = nullptr;
+    QLabel* player2_name = nullptr;
+    QLabel* player1_score = nullptr;
+    QLabel* player2_score = nullptr;
+    std::array<QLabel*, 4> warnings{}; // by notification code
+    QWidget* board_frame = nullptr;
+    std::array<std::array<QLabel*, columns>, rows> board{};
+    QLabel* end_message_word = nullptr;
+    QLabel* end_message = nullptr;
+
+    // The letters typed into the row in play; scored rows keep theirs
+    // until the next board reset.
+    std::array<std::array<QString, columns>, rows> board_value;
+    int cur_row = 0;    // 6 once all six rows are scored
+    int cur_column = 0; // 5 when the row in play is full
+
+    // Where key presses go: none before open, then takeInput or resetGame.
+    void (Game::*key_handler)(QKeyEvent*) = nullptr;
+
+    std::unique_ptr<Quelvo> controller;
+};

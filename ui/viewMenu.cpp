@@ -1,0 +1,194 @@
+#include "viewMenu.h"
+
+#include "viewInterface.h"
+#include "viewJogo.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr QSize screen_size{700, 500};
+constexpr QMargins frame_padding{120, 45, 120, 45};
+constexpr int element_padding_x = 10;
+constexpr int second_caption_gap = 15;
+constexpr int border_width = 3;
+constexpr int field_border_width = 10;
+// Centre of the names notice: middle of the inner area's width, 95 px
+// below its top edge.
+constexpr QPoint names_warning_centre{350, 140};
+constexpr int notice_duration_ms = 1500;
+
+const QColor background{"#6e5c62"};
+const QColor border_colour{"#312a2c"};
+
+const QString field_style = QStringLiteral(
+    "QLineEdit { color: #FAFAFF; background-color: #615458;"
+    " border: %1px solid #615458; }").arg(field_border_width);
+
+void fillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
+    : QFrame(parent_container)
+    , parent(window)
+{
+    setObjectName(QStringLiteral("main_menu"));
+    title_image = loadImage("images/title.png");
+    player1_image = loadImage("images/player1.png");
+    player2_image = loadImage("images/player2.png");
+    names_warning_image = loadImage("images/empty-names-warning.png");
+    play_button_image = loadImage("images/play-button.png");
+    play_button_image_mouseover = loadImage("images/play-button-mouseover.png");
+    buildLayout();
+    parent.bindReturn([this] { popupGame(nullptr); });
+}
+
+void MainMenu::buildLayout()
+{
+    auto* own_grid = new QGridLayout(this);
+    own_grid->setContentsMargins(0, 0, 0, 0);
+
+    mainframe = new QFrame(this);
+    mainframe->setObjectName(QStringLiteral("mainframe"));
+    mainframe->setFixedSize(screen_size);
+    mainframe->setContentsMargins(frame_padding);
+    fillBackground(mainframe, background);
+    own_grid->addWidget(mainframe, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* grid = new QGridLayout(mainframe);
+    grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(5, 1);
+
+    QLabel* title = imageLabel(title_image, QStringLiteral("Quelvo"));
+    title->setAlignment(Qt::AlignCenter);
+    grid->addWidget(title, 0, 0, Qt::AlignTop);
+
+    grid->addWidget(imageLabel(player1_image, QStringLiteral("Jogador 1")), 1, 0, Qt::AlignLeft);
+    border_entry1 = nameField(player1_name, QStringLiteral("Nome do jogador 1"));
+    border_entry1->setObjectName(QStringLiteral("border_entry1"));
+    player1_name->setObjectName(QStringLiteral("player1_name"));
+    grid->addWidget(border_entry1, 2, 0);
+
+    QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
+    caption2->setContentsMargins(0, second_caption_gap, 0, 0);
+    grid->addWidget(caption2, 3, 0, Qt::AlignLeft);
+    border_entry2 = nameField(player2_name, QStringLiteral("Nome do jogador 2"));
+    border_entry2->setObjectName(QStringLiteral("border_entry2"));
+    player2_name->setObjectName(QStringLiteral("player2_name"));
+    grid->addWidget(border_entry2, 4, 0);
+
+    // A label rather than a push button: no keyboard focus, no pressed look.
+    play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
+    play_button->setObjectName(QStringLiteral("play_button"));
+    play_button->setCursor(Qt::PointingHandCursor);
+    play_button->installEventFilter(this);
+    grid->addWidget(play_button, 5, 0, Qt::AlignBottom | Qt::AlignHCenter);
+
+    // Created last among the frame's children, so it lies in front of them.
+    names_warning = imageLabel(names_warning_image,
+                               QStringLiteral("Digite o nome dos dois jogadores"));
+    names_warning->setObjectName(QStringLiteral("names_warning"));
+    names_warning->adjustSize();
+    names_warning->hide();
+}
+
+QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_name)
+{
+    auto* label = new QLabel(mainframe);
+    label->setPixmap(image);
+    label->setAccessibleName(accessible_name);
+    fillBackground(label, background);
+    return label;
+}
+
+QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
+{
+    auto* border = new QFrame(mainframe);
+    fillBackground(border, border_colour);
+    auto* cell = new QGridLayout(border);
+    cell->setContentsMargins(border_width, border_width, border_width, border_width);
+    cell->setRowStretch(0, 1);
+    cell->setColumnStretch(0, 1);
+
+    field = new QLineEdit(border);
+    field->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    field->setStyleSheet(field_style);
+    field->setFrame(false);
+    field->setAccessibleName(accessible_name);
+    cell->addWidget(field, 0, 0);
+    return border;
+}
+
+void MainMenu::open()
+{
+    parent.setWindowTitle(QStringLiteral("Quelvo - Main Menu"));
+    parent.setFixedSize(screen_size);
+    names_warning->hide();
+    // Holding the focus on the frame keeps Qt from focusing the first field
+    // when the window is activated; Tab then reaches the first field.
+    mainframe->setFocus();
+}
+
+void MainMenu::popupGame(QEvent* /*event*/)
+{
+    const QString name1 = player1_name->text();
+    const QString name2 = player2_name->text();
+    if (name1.isEmpty() || name2.isEmpty()) {
+        showNamesWarning();
+        return;
+    }
+    parent.unbindReturn();
+    parent.game->raise();
+    // Beneath the game screen the menu takes no focus, keys or clicks.
+    setEnabled(false);
+    parent.game->open(name1, name2);
+}
+
+void MainMenu::showNamesWarning()
+{
+    names_warning->move(names_warning_centre.x() - names_warning->width() / 2,
+                        names_warning_centre.y() - names_warning->height() / 2);
+    names_warning->show();
+    // Every refusal starts its own timer; none is ever stopped, so a burst
+    // of refusals hides the notice 1500 ms after the first of them.
+    QTimer::singleShot(notice_duration_ms, names_warning, &QWidget::hide);
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != play_button)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+        play_button->setPixmap(play_button_image_mouseover);
+        break;
+    case QEvent::Leave:
+        play_button->setPixmap(play_button_image);
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            popupGame(event);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}

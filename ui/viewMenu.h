@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+
+class InterfaceJogador;
+class QEvent;
+class QLabel;
+class QLineEdit;
+
+// The first screen: asks for the two players' names and hands over to the
+// game screen. Lives in the window's shared cell, a Qt child of the
+// window's container, for the whole run; after the hand-over it lies
+// beneath the game screen, disabled, and takes no input.
+class MainMenu : public QFrame {
+    Q_OBJECT
+
+public:
+    MainMenu(QWidget* parent_container, InterfaceJogador& window);
+
+    // Gives the window the menu's title and fixed size; no field focused.
+    void open();
+    // The Play action: refuses with the names notice while a name is
+    // empty, else hands over to the game screen. `event` is not read.
+    void popupGame(QEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    QLabel* imageLabel(const QPixmap& image, const QString& accessible_name);
+    QFrame* nameField(QLineEdit*& field, const QString& accessible_name);
+    void showNamesWarning();
+
+    InterfaceJogador& parent; // the window; not owned
+
+    QPixmap title_image;
+    QPixmap player1_image;
+    QPixmap player2_image;
+    QPixmap names_warning_image;
+    QPixmap play_button_image;
+    QPixmap play_button_image_mouseover;
+
+    // Qt children of this screen. Each name field holds its own text, so
+    // the field is the name's value: what is typed is what is shown.
+    QFrame* mainframe = nullptr;
+    QFrame* border_entry1 = nullptr;
+    QFrame* border_entry2 = nullptr;
+    QLineEdit* player1_name = nullptr;
+    QLineEdit* player2_name = nullptr;
+    QLabel* play_button = nullptr;
+    QLabel* names_warning = nullptr;
+};
