@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures an installable build of the source tree in its own folder, builds
+# it and makes the Debian package, as a packager would:
+#   build_package.sh SOURCE_DIR BUILD_DIR GENERATOR CXX_COMPILER WERROR
+# Later tests read BUILD_DIR (cmake --install) and the .deb inside it.
+set -euo pipefail
+source_dir=$1 build_dir=$2 generator=$3 cxx=$4 werror=$5
+
+cmake -S "$source_dir" -B "$build_dir" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX=/usr \
+    -DQUELVO_PACKAGED=ON \
+    -DQUELVO_BUILD_TESTS=OFF \
+    -DQUELVO_BUILD_BENCH=OFF \
+    -DQUELVO_WERROR="$werror"
+cmake --build "$build_dir"
+rm -f "$build_dir"/quelvo_*.deb
+(cd "$build_dir" && cpack -G DEB)
+ls -l "$build_dir"/quelvo_*.deb

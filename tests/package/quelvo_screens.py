@@ -1,0 +1,148 @@
+"""What Quelvo's two screens look like from outside: window titles and
+sizes, where the overlays are centred, the colours of scored tiles, and how
+to find the board and read its tiles in a screenshot.
+
+Images are compared with the program's own PNG files (laid on the screens'
+background colour), so the checks follow the artwork wherever it changes.
+"""
+
+import os
+
+from xsession import Failure, Image, check, close, hex_colour
+
+MENU_TITLE = "Quelvo - Main Menu"
+MENU_SIZE = (700, 500)
+GAME_TITLE = "Quelvo - Game"
+GAME_SIZE = (700, 850)
+
+# Centre points of the overlays, in window coordinates.
+NAMES_NOTICE_AT = (350, 140)
+NOTICE_AT = (350, 255)
+END_WORD_AT = (350, 767)
+END_MESSAGE_AT = (350, 805)
+
+RIGHT = hex_colour("#3AA394")
+SEMI_CORRECT = hex_colour("#D3AD69")
+WRONG = hex_colour("#312a2c")
+TEXT = hex_colour("#FAFAFF")
+COLOUR_NAMES = {RIGHT: "right", SEMI_CORRECT: "semi-correct", WRONG: "wrong"}
+
+ROWS, COLUMNS = 6, 5
+
+
+class Artwork:
+    """The program's images, loaded once each from a resource tree."""
+
+    def __init__(self, resource_dir):
+        self.images_dir = os.path.join(resource_dir, "images")
+        self._cache = {}
+
+    def __getitem__(self, relative):
+        if relative not in self._cache:
+            path = os.path.join(self.images_dir, relative)
+            check(os.path.exists(path), f"missing image {path}")
+            self._cache[relative] = Image.load(path)
+        return self._cache[relative]
+
+    def empty_tile(self, key=""):
+        """The empty tile, "selected-row", "selected-tile" or a typed letter."""
+        return self[f"empty-tile/empty-tile{'-' + key if key else ''}.png"]
+
+
+def flat_points(template, limit=16):
+    """Up to `limit` points inside flat areas of the template (all eight
+    neighbours share the colour), which blending at edges cannot change,
+    spread over the image. Points that differ from the background come
+    first: they tell the images apart."""
+    background = template.pixel(0, 0)
+    marked, plain = [], []
+    for y in range(1, template.height - 1):
+        for x in range(1, template.width - 1):
+            colour = template.pixel(x, y)
+            if all(template.pixel(x + dx, y + dy) == colour
+                   for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                (plain if colour == background else marked).append((x, y))
+
+    def spread(points, n):
+        return points[::max(1, len(points) // n)][:n] if n > 0 else []
+    chosen = spread(marked, limit)
+    return chosen + spread(plain, limit - len(chosen))
+
+
+def find_template(screen, template, xs, ys):
+    """Top-left corner of the first place in xs x ys where the template lies."""
+    anchors = [(x, y, template.pixel(x, y)) for x, y in flat_points(template)]
+    for y in ys:
+        for x in xs:
+            if x + template.width > screen.width or y + template.height > screen.height:
+                continue
+            if all(close(screen.pixel(x + ax, y + ay), colour, 8) for ax, ay, colour in anchors) \
+                    and screen.matches_at(template, x, y):
+                return (x, y)
+    return None
+
+
+class Board:
+    """Where the 30 tiles lie in a screenshot of the game screen."""
+
+    def __init__(self, x0, y0, step_x, step_y, tile):
+        self.x0, self.y0, self.step_x, self.step_y = x0, y0, step_x, step_y
+        self.tile_w, self.tile_h = tile.width, tile.height
+
+    @classmethod
+    def locate(cls, screen, art):
+        """Finds the board of a freshly reset game screen: the selected tile
+        at row 0, column 0, selected-row tiles beside it and empty tiles below."""
+        selected = art.empty_tile("selected-tile")
+        corner = find_template(screen, selected, range(100, 600 - selected.width),
+                               range(130, 780 - selected.height))
+        check(corner, "no selected tile (row 0, column 0) on the game screen")
+        x0, y0 = corner
+        beside = find_template(screen, art.empty_tile("selected-row"),
+                               range(x0 + selected.width, x0 + 2 * selected.width),
+                               range(y0 - 2, y0 + 3))
+        check(beside, "no selected-row tile to the right of the selected tile")
+        below = find_template(screen, art.empty_tile(),
+                              range(x0 - 2, x0 + 3),
+                              range(y0 + selected.height, y0 + 2 * selected.height))
+        check(below, "no empty tile below the selected tile")
+        board = cls(x0, y0, beside[0] - x0, below[1] - y0, selected)
+        left, right = x0, x0 + 4 * board.step_x + board.tile_w
+        check(abs((left + right) / 2 - 350) <= 2,
+              f"the board ({left}..{right}) is not centred in the window")
+        return board
+
+    def origin(self, row, column):
+        return (self.x0 + column * self.step_x, self.y0 + row * self.step_y)
+
+    def shows(self, screen, row, column, template):
+        x, y = self.origin(row, column)
+        return screen.matches_at(template, x, y)
+
+    def colour(self, screen, row, column):
+        """The main colour of a tile: the middle half of it, where the fill
+        colour outweighs the letter drawn on it."""
+        x, y = self.origin(row, column)
+        return screen.dominant_colour(x + self.tile_w // 4, y + self.tile_h // 4,
+                                      x + 3 * self.tile_w // 4, y + 3 * self.tile_h // 4)
+
+    def row_colours(self, screen, row):
+        return [COLOUR_NAMES.get(self.colour(screen, row, c), "#%02x%02x%02x" % self.colour(screen, row, c))
+                for c in range(COLUMNS)]
+
+
+def notice_shown(screen, art, notice, at=NOTICE_AT):
+    """True when the notice image lies centred on `at`."""
+    return screen.find_centred(art[notice], *at) is not None
+
+
+def text_extent(screen, centre, half_height=14, colour=TEXT):
+    """Left and right ends of the text-coloured pixels on a band around
+    `centre`, or None when the band holds none."""
+    cx, cy = centre
+    xs = [x for y in range(cy - half_height, cy + half_height + 1)
+          for x in range(screen.width) if close(screen.pixel(x, y), colour, 40)]
+    return (min(xs), max(xs)) if xs else None
+
+
+__all__ = [name for name in dir() if not name.startswith("_")] + ["Failure"]

@@ -1,0 +1,311 @@
+"""A private X server for tests that drive Quelvo from outside.
+
+Each XSession starts its own Xvfb on a display number that the server picks
+(-displayfd), so any number of these tests can run side by side. Input goes
+through the XTEST extension (xdotool without --window, which Qt would
+ignore); windows are inspected with xdotool, xwininfo and xprop; screenshots
+come from ImageMagick's import. Everything waits on conditions, with a
+timeout, never on a fixed delay.
+
+Python 3 standard library only, plus the command-line tools named above.
+"""
+
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import time
+
+BACKGROUND = (0x6E, 0x5C, 0x62)
+DEFAULT_TIMEOUT = 60.0  # seconds; generous, for a loaded two-core machine
+POLL_INTERVAL = 0.05
+
+
+def private_runtime_dir(parent):
+    """A runtime directory of our own (mode 0700, as Qt requires), so that
+    the program under test neither warns nor shares one with others."""
+    path = os.path.join(parent, "runtime")
+    os.makedirs(path, mode=0o700, exist_ok=True)
+    os.chmod(path, 0o700)
+    return path
+
+
+class Failure(Exception):
+    """A check of the program failed; the message says which."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns something true and returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+def hex_colour(text):
+    text = text.lstrip("#")
+    return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+class Image:
+    """An RGB image: width, height and 3 bytes a pixel, row by row."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+        check(len(data) == width * height * 3, "image data of the wrong size")
+
+    @classmethod
+    def load(cls, path, background=BACKGROUND):
+        """Reads any image file, transparent pixels laid on `background`, as
+        the program's labels show them."""
+        size = subprocess.run(["identify", "-format", "%w %h\n", path],
+                              check=True, capture_output=True, text=True).stdout.split()
+        width, height = int(size[0]), int(size[1])
+        data = subprocess.run(
+            ["convert", path, "-background", "#%02x%02x%02x" % background,
+             "-alpha", "remove", "-alpha", "off", "-depth", "8", "rgb:-"],
+            check=True, capture_output=True).stdout
+        return cls(width, height, data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def dominant_colour(self, x0, y0, x1, y1):
+        """The most frequent colour in the box [x0, x1) x [y0, y1)."""
+        counts = {}
+        for y in range(y0, y1):
+            row = self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+            for i in range(0, len(row), 3):
+                key = row[i:i + 3]
+                counts[key] = counts.get(key, 0) + 1
+        return tuple(max(counts, key=counts.get))
+
+    def count_colour(self, colour, x0, y0, x1, y1, tolerance=0):
+        n = 0
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                if close(self.pixel(x, y), colour, tolerance):
+                    n += 1
+        return n
+
+    def matches_at(self, template, x, y, tolerance=8, allowed_misses=0.01):
+        """True when `template` lies in this image with its top-left corner at
+        (x, y). Blending of half-transparent edges may differ by a few levels
+        between ImageMagick and the toolkit, hence the tolerance; a few
+        pixels may miss entirely (anti-aliased edges)."""
+        if x < 0 or y < 0 or x + template.width > self.width or y + template.height > self.height:
+            return False
+        budget = int(template.width * template.height * allowed_misses)
+        for ty in range(template.height):
+            row = (y + ty) * self.width * 3
+            trow = ty * template.width * 3
+            if self.data[row + x * 3:row + (x + template.width) * 3] == \
+                    template.data[trow:trow + template.width * 3]:
+                continue
+            for tx in range(template.width):
+                i = row + (x + tx) * 3
+                j = trow + tx * 3
+                if any(abs(self.data[i + k] - template.data[j + k]) > tolerance for k in range(3)):
+                    budget -= 1
+                    if budget < 0:
+                        return False
+        return True
+
+    def find(self, template, xs, ys, **kwargs):
+        """The first (x, y), x in xs and y in ys, where the template's top-left
+        corner lies, or None."""
+        for y in ys:
+            for x in xs:
+                if self.matches_at(template, x, y, **kwargs):
+                    return (x, y)
+        return None
+
+    def find_centred(self, template, cx, cy, slack=3, **kwargs):
+        """Where the template lies centred on (cx, cy), within `slack` pixels
+        of rounding either way, or None."""
+        x0 = cx - template.width // 2
+        y0 = cy - template.height // 2
+        return self.find(template, range(x0 - slack, x0 + slack + 1),
+                         range(y0 - slack, y0 + slack + 1), **kwargs)
+
+
+def close(a, b, tolerance=0):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class Window:
+    def __init__(self, session, wid):
+        self.session, self.id = session, wid
+
+    def info(self):
+        """xwininfo's fields of the window, or {} when it has gone."""
+        out = self.session.tool(["xwininfo", "-id", self.id], check=False)
+        fields = {}
+        for line in out.splitlines():
+            key, sep, value = line.strip().partition(":")
+            if sep:
+                fields[key.strip()] = value.strip()
+        return fields
+
+    def title(self):
+        return self.session.tool(["xdotool", "getwindowname", self.id], check=False).strip()
+
+    def geometry(self):
+        """(x, y, width, height) on the screen, or None."""
+        f = self.info()
+        try:
+            return (int(f["Absolute upper-left X"]), int(f["Absolute upper-left Y"]),
+                    int(f["Width"]), int(f["Height"]))
+        except (KeyError, ValueError):
+            return None
+
+    def size(self):
+        g = self.geometry()
+        return g and (g[2], g[3])
+
+    def size_hints(self):
+        """(minimum, maximum) sizes of WM_NORMAL_HINTS, each (w, h) or None."""
+        out = self.session.tool(["xprop", "-id", self.id, "WM_NORMAL_HINTS"], check=False)
+
+        def hint(kind):
+            m = re.search(rf"program specified {kind} size: (\d+) by (\d+)", out)
+            return m and (int(m.group(1)), int(m.group(2)))
+        return hint("minimum"), hint("maximum")
+
+    def focus(self):
+        """Gives the window the input focus, as a window manager does for a
+        new window. Pointer focus alone leaves Qt's window inactive, and
+        an inactive window's shortcuts (Return on the menu) never fire."""
+        self.session.tool(["xdotool", "windowfocus", "--sync", self.id])
+
+    def screenshot(self, path):
+        """Saves the window's contents as PNG and returns them as an Image."""
+        self.session.tool(["import", "-window", self.id, path])
+        return Image.load(path)
+
+
+class XSession:
+    """Xvfb on a free display, with a US keyboard layout."""
+
+    def __init__(self, log_dir, width=1280, height=1024):
+        self.log_dir = log_dir
+        os.makedirs(log_dir, exist_ok=True)
+        for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "setxkbmap", "import", "convert"):
+            check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
+        read_end, write_end = os.pipe()
+        self.server_log = open(os.path.join(log_dir, "xvfb.log"), "w")
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=self.server_log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        self.display = ":" + self._read_display(read_end)
+        os.close(read_end)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM")}
+        self.env["DISPLAY"] = self.display
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.env["XDG_RUNTIME_DIR"] = private_runtime_dir(log_dir)
+        self.tool(["setxkbmap", "us"])
+        self.programs = []
+
+    def _read_display(self, fd):
+        text = b""
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while not text.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            check(remaining > 0 and self.server.poll() is None, "Xvfb did not start")
+            ready, _, _ = select.select([fd], [], [], remaining)
+            if ready:
+                chunk = os.read(fd, 64)
+                check(chunk, "Xvfb closed its display pipe without a number")
+                text += chunk
+        return text.decode().strip()
+
+    def tool(self, argv, check=True):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
+        return result.stdout
+
+    def start(self, argv, cwd, name="program"):
+        """Starts a program on this display; its output goes to a log file."""
+        log = open(os.path.join(self.log_dir, f"{name}.log"), "w")
+        proc = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.programs.append((proc, log))
+        return proc
+
+    def visible_windows(self, title):
+        out = self.tool(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                        check=False)
+        return [Window(self, wid) for wid in out.split()]
+
+    def wait_for_window(self, title, proc=None, timeout=DEFAULT_TIMEOUT):
+        def probe():
+            if proc is not None and proc.poll() is not None:
+                raise Failure(f"the program ended (status {proc.returncode}) "
+                              f"before a window titled {title!r} appeared")
+            found = self.visible_windows(title)
+            return found[0] if found else None
+        return wait_for(f"a window titled {title!r}", probe, timeout)
+
+    # Input through XTEST: the events reach whatever window the X server
+    # routes them to, exactly as a real keyboard's would.
+    def key(self, *keys):
+        self.tool(["xdotool", "key", "--delay", "40", *keys])
+
+    def type(self, text):
+        self.tool(["xdotool", "type", "--delay", "40", text])
+
+    def move_pointer(self, x, y):
+        self.tool(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def click(self, button=1):
+        self.tool(["xdotool", "click", str(button)])
+
+    def close(self):
+        for proc, log in self.programs:
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+            log.close()
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+        self.server_log.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def main(body):
+    """Runs a test body; prints the failure and exits 1 when a check fails."""
+    try:
+        body()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")
