@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <memory>
+
+class Game;
+class InterfaceJogador;
+class QLineEdit;
+class QWidget;
+class ResourceTree;
+
+// One key press as the window system delivers it: the key, the text it
+// types and the modifiers held.
+struct Key {
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The real window built in a resource tree, shown and active, driven by
+// real events. Owns the window; the tree must outlive the session.
+class PlaySession {
+public:
+    explicit PlaySession(const ResourceTree& tree);
+    ~PlaySession();
+
+    // Puts the names into the menu's fields as a paste would, then presses
+    // Return: the hand-over to the game screen.
+    void handOver(const QString& name1, const QString& name2);
+    // Sends one press and its release to the widget with the keyboard focus,
+    // which must be `expected_target` when one is given.
+    bool press(const Key& key, const QWidget* expected_target = nullptr);
+
+    InterfaceJogador& window() const;
+    Game& game() const;
+    QLineEdit& nameField(int player) const;
+
+private:
+    std::unique_ptr<InterfaceJogador> owned_window;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A scratch resource directory for one test: a word list and the images,
+// linked to the source tree's or copied so that one of them can be broken.
+// Removed with everything in it when the object goes.
+class ResourceTree {
+public:
+    enum class Images { linked, copied };
+
+    ResourceTree(const QByteArray& word_list, Images images);
+
+    QString path() const;
+    QString pathOf(const QString& relative_path) const;
+    void writeFile(const QString& relative_path, const QByteArray& bytes) const;
+    // Makes this directory the working directory, which is where a
+    // development build looks for its resources.
+    void enter() const;
+
+    static QString sourceResources();
+    static QByteArray shippedWordList();
+
+private:
+    QTemporaryDir scratch;
+};
