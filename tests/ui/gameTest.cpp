@@ -1,0 +1,320 @@
+// The game screen while a match runs: typing rules, the board's tiles and
+// cursor, the notices and their timers, names and scores.
+
+#include "uiFixture.h"
+
+#include "viewInterface.h"
+#include "viewJogo.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTest>
+#include <QTextDocument>
+
+#include <array>
+#include <string>
+#include <tuple>
+
+namespace {
+
+class GameTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        handOver();
+        ASSERT_EQ(QApplication::focusWidget(), &game());
+    }
+};
+
+TEST_F(GameTest, OpensAt700By850WithAnEmptyBoardAndRowZeroInPlay)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+    EXPECT_EQ(window->minimumSize(), QSize(700, 850));
+    EXPECT_EQ(window->maximumSize(), QSize(700, 850));
+    EXPECT_EQ(rowCodes(0), "^ - - - -");
+    for (int row = 1; row < 6; ++row)
+        EXPECT_EQ(rowCodes(row), ". . . . .") << "row " << row;
+    EXPECT_EQ(gameLabel("player1_score")->text(), QStringLiteral("000"));
+    EXPECT_EQ(gameLabel("player2_score")->text(), QStringLiteral("000"));
+    EXPECT_NE(highlightedPlayer(), -1);
+    EXPECT_TRUE(visibleNotices().empty());
+}
+
+struct TypingCase {
+    const char* label;
+    std::vector<Key> keys;
+    QString row0;
+    std::vector<int> notices;
+    QString row1 = QStringLiteral(". . . . .");
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+const Key caps_a{Qt::Key_A, QStringLiteral("A")};
+const Key shift_b{Qt::Key_B, QStringLiteral("B"), Qt::ShiftModifier};
+const Key ctrl_h{Qt::Key_H, QStringLiteral("\x08"), Qt::ControlModifier};
+const Key keypad_enter{Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier};
+const std::vector<Key> not_letters{
+    {Qt::Key_1, "1"},          {Qt::Key_Space, " "},         {Qt::Key_Period, "."},
+    {Qt::Key_Ccedilla, "ç"},   {Qt::Key_Aacute, "á"},        {Qt::Key_unknown, "ğ"},
+    {Qt::Key_Escape, "\x1b"},  {Qt::Key_Delete, "\x7f"},     {Qt::Key_Left, ""},
+    {Qt::Key_F1, ""},          shift,                        {Qt::Key_Tab, "\t"},
+    {Qt::Key_A, "\x01", Qt::ControlModifier}};
+const std::vector<Key> erase_row(5, backspace);
+
+class TypingTest : public GameTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, KeysChangeTheRowInPlayAsTheRulesSay)
+{
+    const TypingCase& c = GetParam();
+    press(c.keys);
+    EXPECT_EQ(rowCodes(0), c.row0);
+    EXPECT_EQ(rowCodes(1), c.row1);
+    EXPECT_EQ(visibleNotices(), c.notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, TypingTest,
+    ::testing::Values(
+        TypingCase{"letters fill the row from the left", letters("ab"), "a b ^ - -", {}},
+        TypingCase{"Shift and Caps Lock type lower case", {caps_a, shift_b}, "a b ^ - -", {}},
+        TypingCase{"Backspace on an empty row changes nothing", {backspace}, "^ - - - -", {}},
+        TypingCase{"Backspace erases the last of three", letters("abc") + std::vector<Key>{backspace}, "a b ^ - -", {}},
+        TypingCase{"Backspace on a full row erases the fifth", letters("abcde") + std::vector<Key>{backspace}, "a b c d ^", {}},
+        TypingCase{"a sixth letter is ignored", letters("abcdef"), "a b c d e", {}},
+        TypingCase{"keys that are no plain letter are ignored", not_letters, "^ - - - -", {}},
+        TypingCase{"any key that types the backspace character erases", letters("ab") + std::vector<Key>{ctrl_h}, "a ^ - - -", {}},
+        TypingCase{"Return on an empty row asks for five letters", {return_key}, "^ - - - -", {0}},
+        TypingCase{"Return on a short row asks for five letters", entry("abcd"), "a b c d ^", {0}},
+        TypingCase{"the keypad's Enter is Return", letters("ab") + std::vector<Key>{keypad_enter}, "a b ^ - -", {0}},
+        TypingCase{"an entry not in the list stays typed", entry("zzzzz"), "z z z z z", {1}},
+        TypingCase{"an accepted guess shows its list form and moves down", entry(guess_30),
+                   "C~ A+ N~ O~ Á~", {}, "^ - - - -"},
+        TypingCase{"a refused entry can be erased and replaced", entry("zzzzz") + erase_row + entry(guess_30),
+                   "C~ A+ N~ O~ Á~", {1}, "^ - - - -"},
+        TypingCase{"a letter without a tile shows its base letter's", entry(guess_10),
+                   "B- U- S- T- O+", {}, "^ - - - -"}));
+
+TEST_F(GameTest, AnAcceptedGuessAddsItsPointsAndPassesTheTurn)
+{
+    const int first = highlightedPlayer();
+    const QString first_score = first == 0 ? "player1_score" : "player2_score";
+    const QString other_score = first == 0 ? "player2_score" : "player1_score";
+
+    press(entry("zzzzz"));
+    EXPECT_EQ(highlightedPlayer(), first);
+
+    press(erase_row + entry(guess_30));
+    EXPECT_EQ(gameLabel(first_score)->text(), QStringLiteral("030"));
+    EXPECT_EQ(highlightedPlayer(), 1 - first);
+
+    press(entry(guess_10));
+    EXPECT_EQ(gameLabel(other_score)->text(), QStringLiteral("010"));
+    EXPECT_EQ(highlightedPlayer(), first);
+    EXPECT_EQ(rowCodes(2), "^ - - - -");
+}
+
+TEST_F(GameTest, TilesTellScreenReadersTheirLetterAndState)
+{
+    press(entry(guess_10) + letters("c"));
+    EXPECT_EQ(tile(0, 0)->accessibleName(), QStringLiteral("B, letra ausente"));
+    EXPECT_EQ(tile(0, 1)->accessibleName(), QStringLiteral("Ü, letra ausente"));
+    EXPECT_EQ(tile(0, 4)->accessibleName(), QStringLiteral("O, lugar certo"));
+    EXPECT_EQ(tile(1, 0)->accessibleName(), QStringLiteral("C, digitada"));
+    EXPECT_EQ(tile(1, 1)->accessibleName(), QStringLiteral("próxima letra"));
+    EXPECT_EQ(tile(1, 2)->accessibleName(), QStringLiteral("casa livre da linha em jogo"));
+    EXPECT_EQ(tile(2, 0)->accessibleName(), QStringLiteral("casa vazia"));
+    press(std::vector<Key>{backspace} + entry(guess_30));
+    EXPECT_EQ(tile(1, 0)->accessibleName(), QStringLiteral("C, letra em outro lugar"));
+    for (int code = 0; code < 4; ++code)
+        EXPECT_FALSE(notice(code)->accessibleName().isEmpty()) << code;
+}
+
+TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
+{
+    for (int code = 0; code < 4; ++code) {
+        game().showNotification(code, false);
+        EXPECT_EQ(centreOf(notice(code)), QPoint(350, 255)) << code;
+    }
+    // The notices fit between the score row and the board.
+    const QWidget* board = game().findChild<QWidget*>("board_frame");
+    for (int code = 0; code < 4; ++code)
+        EXPECT_FALSE(notice(code)->geometry().intersects(board->geometry())) << code;
+
+    // Later siblings are painted over earlier ones.
+    const QObjectList stack = game().findChild<QWidget*>("mainframe")->children();
+    auto depth = [&](const QObject* child) { return stack.indexOf(const_cast<QObject*>(child)); };
+    const std::vector<const QObject*> back_to_front{
+        gameLabel("player1_name")->parent(), gameLabel("player2_name")->parent(),
+        notice(0), notice(1), notice(2), notice(3), board,
+        gameLabel("end_message_word"), gameLabel("end_message")};
+    for (std::size_t i = 1; i < back_to_front.size(); ++i)
+        EXPECT_LT(depth(back_to_front[i - 1]), depth(back_to_front[i])) << i;
+}
+
+// One real-time run for the notice timers of a match: each showing starts
+// a timer, none is cancelled, and a timer of an earlier showing may hide a
+// notice that a board reset hid and that was shown again.
+TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
+{
+    press({return_key});                                        // t = 0: 0 hides at 1500
+    press(entry("zzzzz"));                                      // t = 0: 1 hides at 1500
+    QTest::qWait(800);
+    press({backspace, return_key});                             // t = 800: 0 again, 2300
+    press(entry("z"));                                          // t = 800: 1 again, 2300
+    EXPECT_EQ(visibleNotices(), (std::vector<int>{0, 1}));
+    QTest::qWait(1100);                                         // t = 1900
+    EXPECT_TRUE(visibleNotices().empty());
+
+    press(erase_row + entry(guess_found));                      // the match ends
+    EXPECT_EQ(visibleNotices(), std::vector<int>{2});
+    press(shift);                                               // board reset
+    press({return_key});                                        // t = 1900: 0 hides at 3400
+    EXPECT_EQ(visibleNotices(), std::vector<int>{0});
+    QTest::qWait(900);                                          // t = 2800
+    EXPECT_TRUE(visibleNotices().empty());
+}
+
+class NamesTest : public UiTest {};
+
+TEST_F(NamesTest, NamesShowInCapitalsAsPlainText)
+{
+    handOver(QStringLiteral("ana lúcia"), QStringLiteral("<b>x</b>"));
+    QLabel* name1 = gameLabel("player1_name");
+    QLabel* name2 = gameLabel("player2_name");
+    EXPECT_EQ(name1->text(), QStringLiteral("ANA LÚCIA"));
+    EXPECT_EQ(name2->text(), QStringLiteral("<B>X</B>"));
+    // Rendered as markup, the label would be as wide as an "X" alone.
+    EXPECT_GE(name2->sizeHint().width(), QFontMetrics(name2->font()).horizontalAdvance("<B>X</B>"));
+    QTextDocument tooltip;
+    tooltip.setHtml(name2->toolTip());
+    EXPECT_EQ(tooltip.toPlainText(), QStringLiteral("<B>X</B>"));
+}
+
+struct LongNamesCase {
+    const char* label;
+    QString name1;
+    QString name2;
+    bool elided1;
+    bool elided2;
+};
+
+void PrintTo(const LongNamesCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class LongNamesTest : public UiTest, public ::testing::WithParamInterface<LongNamesCase> {};
+
+TEST_P(LongNamesTest, ScoreBlocksNeverOverlapAndKeepTheFullNameAsTooltip)
+{
+    const LongNamesCase& c = GetParam();
+    handOver(c.name1, c.name2);
+    QTest::qWait(50);
+    auto area = [this](const QString& name) {
+        const QLabel* label = gameLabel(name);
+        return QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+    };
+    const QRect block1 = area("player1_name") | area("player1_score");
+    const QRect block2 = area("player2_name") | area("player2_score");
+    EXPECT_LT(block1.right(), block2.left());
+    EXPECT_GE(block1.left(), 130);
+    EXPECT_LE(block2.right(), 569);
+
+    const QString ellipsis(QChar(0x2026));
+    for (const auto& [name, full, elided] : {std::tuple{"player1_name", c.name1, c.elided1},
+                                             std::tuple{"player2_name", c.name2, c.elided2}}) {
+        const QLabel* label = gameLabel(name);
+        EXPECT_EQ(label->text().endsWith(ellipsis), elided) << name;
+        if (!elided) {
+            EXPECT_EQ(label->text(), full.toUpper()) << name;
+        }
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name << " is cut";
+        QTextDocument tooltip;
+        tooltip.setHtml(label->toolTip());
+        EXPECT_EQ(tooltip.toPlainText(), full.toUpper()) << name;
+    }
+}
+
+const QString long_name = QStringLiteral("Maria Eduarda dos Santos Albuquerque");
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, LongNamesTest,
+    ::testing::Values(LongNamesCase{"short names stay whole", "ana", "bruno", false, false},
+                      LongNamesCase{"two long names share the row", long_name, long_name + "x", true, true},
+                      LongNamesCase{"a short first name leaves its room", "bia", long_name + long_name, false, true},
+                      LongNamesCase{"a short second name leaves its room", long_name + long_name, "bia", true, false},
+                      LongNamesCase{"one long name that fits beside a short one", "Maria Eduarda Santos", "bia", false, false}));
+
+struct ScoreCase {
+    int score1;
+    int score2;
+    QString shown1;
+    QString shown2;
+};
+
+class ScoreTextTest : public GameTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(ScoreTextTest, ScoresShowAtLeastThreeDigits)
+{
+    const ScoreCase& c = GetParam();
+    game().refreshScore(c.score1, c.score2);
+    EXPECT_EQ(gameLabel("player1_score")->text(), c.shown1);
+    EXPECT_EQ(gameLabel("player2_score")->text(), c.shown2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, ScoreTextTest,
+                         ::testing::Values(ScoreCase{0, 0, "000", "000"}, ScoreCase{5, 45, "005", "045"},
+                                           ScoreCase{120, 1234, "120", "1234"}));
+
+TEST_F(GameTest, TheCurrentPlayersNameAndScoreAreHighlighted)
+{
+    for (int player : {1, 0, 1}) {
+        game().setCurPlayer(player);
+        EXPECT_EQ(highlightedPlayer(), player);
+        const char* other_name = player == 0 ? "player2_name" : "player1_name";
+        const char* other_score = player == 0 ? "player2_score" : "player1_score";
+        EXPECT_EQ(colourOf(other_name), text_colour);
+        EXPECT_EQ(colourOf(other_score), text_colour);
+    }
+}
+
+struct PaintCase {
+    const char* label;
+    std::string word;
+    std::array<int, 5> hits;
+    QString row0;
+};
+
+void PrintTo(const PaintCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class OddWordTest : public GameTest, public ::testing::WithParamInterface<PaintCase> {};
+
+// List words may hold letters without tiles or have another length; the
+// board paints what it can and always moves on to the next row.
+TEST_P(OddWordTest, AnyListWordPaintsWithoutFailing)
+{
+    const PaintCase& c = GetParam();
+    game().refreshBoard(c.hits, c.word);
+    EXPECT_EQ(rowCodes(0), c.row0);
+    EXPECT_EQ(rowCodes(1), "^ - - - -");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, OddWordTest,
+    ::testing::Values(PaintCase{"accented tile letters", "órgão", {10, 5, 0, 10, 5}, "Ó+ R~ G- Ã+ O~"},
+                      PaintCase{"ü and à take their base letter's tile", "àgüe!", {10, 5, 0, 0, 10}, "A+ G~ U- E- ."},
+                      PaintCase{"decomposed accents are one letter", "a\u0301gua", {0, 0, 0, 0, 0}, "Á- G- U- A- ."},
+                      PaintCase{"a short word leaves empty tiles", "ab", {10, 10, 10, 10, 10}, "A+ B+ . . ."},
+                      PaintCase{"a long word shows its first five", "pré-natal", {0, 0, 0, 0, 0}, "P- R- É- . N-"},
+                      PaintCase{"no word at all", "", {0, 5, 10, 0, 0}, ". . . . ."}));
+
+} // namespace

@@ -1,0 +1,224 @@
+// The main menu: the first frame, the refusal of a missing name, the
+// hand-over to the game screen, and the menu's silence afterwards.
+
+#include "uiFixture.h"
+
+#include "viewInterface.h"
+#include "viewJogo.h"
+#include "viewMenu.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+QByteArray pixels(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    return QByteArray(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes());
+}
+
+enum class Trigger { return_in_field, return_unfocused, press_on_play };
+
+struct NamesCase {
+    const char* label;
+    QString name1;
+    QString name2;
+    Trigger trigger;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class MenuTest : public UiTest {
+protected:
+    QLabel* playButton() const { return static_cast<QLabel*>(menuChild("play_button")); }
+    QWidget* namesWarning() const { return menuChild("names_warning"); }
+
+    // Clicks Play through the window, as a user would.
+    void clickPlay() const
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centreOf(playButton()));
+    }
+
+    void fill(const QString& name1, const QString& name2) const
+    {
+        typeInto(nameField(0), name1);
+        typeInto(nameField(1), name2);
+    }
+
+    // Focuses the first field when the case asks for it, then triggers.
+    void trigger(Trigger how)
+    {
+        if (how == Trigger::return_in_field)
+            QTest::mouseClick(nameField(0), Qt::LeftButton);
+        if (how == Trigger::press_on_play)
+            clickPlay();
+        else
+            press(return_key);
+    }
+
+    void expectMenuShown() const
+    {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Main Menu"));
+        EXPECT_EQ(window->size(), QSize(700, 500));
+        EXPECT_EQ(window->minimumSize(), QSize(700, 500));
+        EXPECT_EQ(window->maximumSize(), QSize(700, 500));
+    }
+};
+
+TEST_F(MenuTest, FirstFrameIsTheMenuWithNoFieldFocused)
+{
+    expectMenuShown();
+    // The menu lies on top everywhere in the window.
+    for (QPoint point : {QPoint(5, 5), QPoint(350, 250), QPoint(695, 495)})
+        EXPECT_TRUE(menu().isAncestorOf(window->childAt(point))) << point.x() << "," << point.y();
+    EXPECT_FALSE(namesWarning()->isVisible());
+    EXPECT_TRUE(nameField(0)->text().isEmpty());
+    EXPECT_TRUE(nameField(1)->text().isEmpty());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    // Typing before any field has the focus goes nowhere.
+    press(letters("abc"));
+    EXPECT_TRUE(nameField(0)->text().isEmpty());
+
+    press({Qt::Key_Tab, QStringLiteral("\t")});
+    EXPECT_EQ(QApplication::focusWidget(), nameField(0));
+    press({Qt::Key_Tab, QStringLiteral("\t")});
+    EXPECT_EQ(QApplication::focusWidget(), nameField(1));
+}
+
+TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
+{
+    const QByteArray rest = pixels(QImage(sourceImagesDir() + "/play-button.png"));
+    const QByteArray over = pixels(QImage(sourceImagesDir() + "/play-button-mouseover.png"));
+    EXPECT_EQ(playButton()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
+
+    QTest::mouseMove(window->windowHandle(), centreOf(playButton()));
+    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), over);
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
+    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
+}
+
+class MenuRefusalTest : public MenuTest, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(MenuRefusalTest, AMissingNameShowsTheNoticeAndChangesNothingElse)
+{
+    const NamesCase& c = GetParam();
+    fill(c.name1, c.name2);
+
+    trigger(c.trigger);
+
+    EXPECT_TRUE(namesWarning()->isVisible());
+    EXPECT_EQ(centreOf(namesWarning()), QPoint(350, 140));
+    expectMenuShown();
+    EXPECT_EQ(nameField(0)->text(), c.name1);
+    EXPECT_EQ(nameField(1)->text(), c.name2);
+    QWidget* expected_focus = c.trigger == Trigger::return_in_field ? nameField(0) : nullptr;
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), expected_focus);
+    EXPECT_TRUE(menu().isEnabled());
+    EXPECT_TRUE(gameLabel("player1_name")->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuRefusalTest,
+    ::testing::Values(NamesCase{"both empty, Return", "", "", Trigger::return_unfocused},
+                      NamesCase{"first empty, Return in a field", "", "bia", Trigger::return_in_field},
+                      NamesCase{"second empty, press on Play", "ana", "", Trigger::press_on_play},
+                      NamesCase{"both empty, press on Play", "", "", Trigger::press_on_play}));
+
+class MenuHandOverTest : public MenuTest, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(MenuHandOverTest, TwoNamesOpenTheGameWithTheNamesAsTyped)
+{
+    const NamesCase& c = GetParam();
+    fill(c.name1, c.name2);
+
+    trigger(c.trigger);
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+    EXPECT_EQ(window->size(), QSize(700, 850));
+    EXPECT_EQ(window->minimumSize(), QSize(700, 850));
+    EXPECT_EQ(window->maximumSize(), QSize(700, 850));
+    EXPECT_TRUE(game().isAncestorOf(window->childAt(QPoint(350, 425))));
+    // Return went to the window, not into the focused field.
+    EXPECT_EQ(nameField(0)->text(), c.name1);
+    EXPECT_EQ(nameField(1)->text(), c.name2);
+    EXPECT_EQ(gameLabel("player1_name")->text(), c.name1.toUpper());
+    EXPECT_EQ(gameLabel("player2_name")->text(), c.name2.toUpper());
+    EXPECT_EQ(QApplication::focusWidget(), &game());
+    EXPECT_EQ(rowCodes(0), "^ - - - -");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuHandOverTest,
+    ::testing::Values(NamesCase{"Return in a field", "Ana", "bruno", Trigger::return_in_field},
+                      NamesCase{"Return with no field focused", "ana", "bia", Trigger::return_unfocused},
+                      NamesCase{"press on Play", "ana", "bia", Trigger::press_on_play},
+                      NamesCase{"blanks kept, mixed case kept", "  Ana Lúcia ", " bIA", Trigger::return_in_field},
+                      NamesCase{"a name of blanks", "   ", "bia", Trigger::press_on_play},
+                      NamesCase{"equal names", "ana", "ana", Trigger::return_in_field}));
+
+TEST_F(MenuTest, PlayActsOnThePressEvenIfThePointerLeavesBeforeTheRelease)
+{
+    fill("ana", "bia");
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, centreOf(playButton()));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+}
+
+TEST_F(MenuTest, AfterTheHandOverTheMenuTakesNoFocusNoKeysAndNoClicks)
+{
+    fill("ana", "bia");
+    QTest::mouseClick(nameField(1), Qt::LeftButton);
+    const QPoint field_point = centreOf(nameField(0));
+    press(return_key);
+    ASSERT_EQ(QApplication::focusWidget(), &game());
+
+    press({Qt::Key_Tab, QStringLiteral("\t")});
+    EXPECT_EQ(QApplication::focusWidget(), &game());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, field_point);
+    EXPECT_EQ(QApplication::focusWidget(), &game());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(350, 440));
+
+    // Keys reach the board: Return on an empty row is the game's notice.
+    press(letters("ab") + std::vector<Key>{return_key});
+    EXPECT_EQ(rowCodes(0), "a b ^ - -");
+    EXPECT_EQ(visibleNotices(), std::vector<int>{0});
+    EXPECT_FALSE(namesWarning()->isVisible());
+    EXPECT_EQ(nameField(0)->text(), QStringLiteral("ana"));
+    EXPECT_EQ(nameField(1)->text(), QStringLiteral("bia"));
+}
+
+// One real-time run for every timer of the menu: two refusals 800 ms apart
+// are hidden by the first timer; a notice still up at the hand-over lies
+// beneath the game and is hidden by its own timer.
+TEST_F(MenuTest, EveryRefusalStartsItsOwnTimerAndNoneIsCancelled)
+{
+    press(return_key);                  // t = 0: hides at 1500
+    QTest::qWait(800);
+    clickPlay();                        // t = 800: hides at 2300
+    EXPECT_TRUE(namesWarning()->isVisible());
+    QTest::qWait(1100);                 // t = 1900
+    EXPECT_FALSE(namesWarning()->isVisible());
+
+    press(return_key);                  // t = 1900: hides at 3400 at the latest
+    EXPECT_TRUE(namesWarning()->isVisible());
+    fill("ana", "bia");
+    clickPlay();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+    EXPECT_FALSE(menu().isAncestorOf(window->childAt(QPoint(350, 140))));
+    QTest::qWait(900);                  // t = 2800: the 2300 timer has hidden it
+    EXPECT_FALSE(namesWarning()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "uiFixture.h"
+
+#include "viewInterface.h"
+#include "viewJogo.h"
+#include "viewMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// One five-character word (the hidden word), words that fold to five
+// letters but are longer as written, and words of other lengths.
+const QByteArray standard_word_list = QByteArray(
+    "na\u00e7\u00e3o\n"
+    "canoa\u0301\n"
+    "tu\u0301pis\n"
+    "bu\u0308sto\n"
+    "sol\n"
+    "\n"
+    "casar\u00e3o\n");
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(source, target);
+    }
+}
+
+QByteArray imageBytes(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+}
+
+// Every tile image of the resource tree, by its pixels, to the code that
+// rowCodes writes for it.
+QHash<QByteArray, QString> tileCodes()
+{
+    QHash<QByteArray, QString> codes;
+    const QString dir = sourceImagesDir();
+    auto add = [&](const QString& path, const QString& code) {
+        const QByteArray bytes = imageBytes(QPixmap::fromImage(QImage(dir + path)));
+        EXPECT_FALSE(codes.contains(bytes)) << path.toStdString() << " looks like another tile";
+        codes.insert(bytes, code);
+    };
+    add("/empty-tile/empty-tile.png", ".");
+    add("/empty-tile/empty-tile-selected-row.png", "-");
+    add("/empty-tile/empty-tile-selected-tile.png", "^");
+    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (QChar letter : plain)
+        add(QStringLiteral("/empty-tile/empty-tile-%1.png").arg(letter), letter);
+    for (QChar letter : plain + QStringLiteral("áéíóúâêôãõç")) {
+        const QString upper = QString(letter).toUpper();
+        add(QStringLiteral("/right-tile/right-tile-%1.png").arg(letter), upper + "+");
+        add(QStringLiteral("/semi-correct-tile/semi-correct-%1.png").arg(letter), upper + "~");
+        add(QStringLiteral("/wrong-tile/wrong-tile-%1.png").arg(letter), upper + "-");
+    }
+    return codes;
+}
+
+} // namespace
+
+QString sourceImagesDir()
+{
+    return QStringLiteral(QUELVO_SOURCE_RESOURCES "/images");
+}
+
+QString makeResourceDir(const QString& root, const QByteArray& word_list, Images images)
+{
+    QDir().mkpath(root);
+    if (!word_list.isNull()) {
+        QFile list(root + "/brazilian");
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(word_list);
+    }
+    if (images == Images::linked)
+        QFile::link(sourceImagesDir(), root + "/images");
+    else if (images == Images::copied)
+        copyTree(sourceImagesDir(), root + "/images");
+    return root;
+}
+
+QString standardResourceDir()
+{
+    static QTemporaryDir scratch;
+    static const QString dir =
+        makeResourceDir(scratch.path() + "/resources", standard_word_list, Images::linked);
+    return dir;
+}
+
+void typeInto(QWidget* widget, const QString& text)
+{
+    // QTest::keyClicks takes ASCII only; names may hold any character.
+    for (QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QPoint centreOf(const QWidget* widget)
+{
+    return widget->mapTo(widget->window(), QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+std::vector<Key> letters(const QString& word)
+{
+    std::vector<Key> keys;
+    for (QChar letter : word)
+        keys.push_back({Qt::Key_A + (letter.toLower().unicode() - 'a'), QString(letter)});
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const Key backspace{Qt::Key_Backspace, QStringLiteral("\x08")};
+const Key return_key{Qt::Key_Return, QStringLiteral("\r")};
+const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
+
+std::vector<Key> entry(const QString& word)
+{
+    return letters(word) + std::vector<Key>{return_key};
+}
+
+void UiTest::SetUp()
+{
+    openWindowIn(standardResourceDir());
+}
+
+void UiTest::TearDown()
+{
+    window.reset();
+}
+
+void UiTest::openWindowIn(const QString& resource_dir)
+{
+    // A development build reads its resources from the working directory.
+    ASSERT_TRUE(QDir::setCurrent(resource_dir));
+    window = std::make_unique<InterfaceJogador>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+MainMenu& UiTest::menu() const
+{
+    return *window->main_menu;
+}
+
+Game& UiTest::game() const
+{
+    return *window->game;
+}
+
+QLineEdit* UiTest::nameField(int player) const
+{
+    return menu().findChild<QLineEdit*>(player == 0 ? "player1_name" : "player2_name");
+}
+
+QWidget* UiTest::menuChild(const char* name) const
+{
+    return menu().findChild<QWidget*>(name);
+}
+
+QLabel* UiTest::gameLabel(const QString& name) const
+{
+    return game().findChild<QLabel*>(name);
+}
+
+QLabel* UiTest::notice(int code) const
+{
+    return gameLabel(QStringLiteral("warning%1").arg(code));
+}
+
+QLabel* UiTest::tile(int row, int column) const
+{
+    return gameLabel(QStringLiteral("tile%1%2").arg(row).arg(column));
+}
+
+void UiTest::handOver(const QString& name1, const QString& name2)
+{
+    QTest::mouseClick(nameField(0), Qt::LeftButton);
+    typeInto(nameField(0), name1);
+    QTest::mouseClick(nameField(1), Qt::LeftButton);
+    typeInto(nameField(1), name2);
+    press(return_key);
+}
+
+void UiTest::press(const Key& key) const
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::sendKeyEvent(QTest::Press, target, static_cast<Qt::Key>(key.key), key.text, key.modifiers);
+    QTest::sendKeyEvent(QTest::Release, target, static_cast<Qt::Key>(key.key), key.text, key.modifiers);
+}
+
+void UiTest::press(const std::vector<Key>& keys) const
+{
+    for (const Key& key : keys)
+        press(key);
+}
+
+QString UiTest::rowCodes(int row) const
+{
+    static const QHash<QByteArray, QString> codes = tileCodes();
+    QStringList row_codes;
+    for (int column = 0; column < 5; ++column)
+        row_codes << codes.value(imageBytes(tile(row, column)->pixmap()), QStringLiteral("?"));
+    return row_codes.join(' ');
+}
+
+QColor UiTest::colourOf(const QString& label_name) const
+{
+    return gameLabel(label_name)->palette().color(QPalette::WindowText);
+}
+
+int UiTest::highlightedPlayer() const
+{
+    if (colourOf("player1_name") == current_colour && colourOf("player1_score") == current_colour)
+        return 0;
+    if (colourOf("player2_name") == current_colour && colourOf("player2_score") == current_colour)
+        return 1;
+    return -1;
+}
+
+std::vector<int> UiTest::visibleNotices() const
+{
+    std::vector<int> codes;
+    for (int code = 0; code < 4; ++code)
+        if (notice(code)->isVisible())
+            codes.push_back(code);
+    return codes;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class Game;
+class InterfaceJogador;
+class MainMenu;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+void PrintTo(const QString& text, std::ostream* out);
+
+// The hidden word of every match on the standard fixture: its word list
+// holds no other five-character word.
+inline const QString hidden_word = QStringLiteral("nação");
+
+// Typed entries that the fixture's list accepts, each written there with a
+// combining accent, so that their list form is six characters long and is
+// never drawn. Against the hidden word: canoa scores 30, tupis nothing,
+// busto 10 (its list form holds ü, which has no tile of its own).
+inline const QString guess_30 = QStringLiteral("canoa");
+inline const QString guess_0 = QStringLiteral("tupis");
+inline const QString guess_10 = QStringLiteral("busto");
+inline const QString guess_found = QStringLiteral("nacao");
+
+inline const QColor text_colour{"#FAFAFF"};
+inline const QColor current_colour{"#D3AD69"};
+inline const QColor winner_colour{"#3AA394"};
+
+// What the tests write into a scratch resource directory.
+enum class Images { linked, copied, none };
+QString makeResourceDir(const QString& root, const QByteArray& word_list, Images images);
+QString standardResourceDir();
+QString sourceImagesDir();
+
+// One key press as the window system delivers it: the key, the text it
+// types, and the modifiers held.
+struct Key {
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+// Types any text into a widget, one key press per character.
+void typeInto(QWidget* widget, const QString& text);
+
+// Where a widget's centre lies in its window, as an overlay is placed.
+QPoint centreOf(const QWidget* widget);
+
+std::vector<Key> letters(const QString& word);
+std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second);
+extern const Key backspace;
+extern const Key return_key;
+extern const Key shift;
+// One accepted or refused entry: its letters, then Return.
+std::vector<Key> entry(const QString& word);
+
+// A window built in a resource directory, shown and active, with helpers to
+// drive it through real events and to read what it shows.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void openWindowIn(const QString& resource_dir);
+    MainMenu& menu() const;
+    Game& game() const;
+    QLineEdit* nameField(int player) const;
+    QWidget* menuChild(const char* name) const;
+    QLabel* gameLabel(const QString& name) const;
+    QLabel* notice(int code) const;
+    QLabel* tile(int row, int column) const;
+
+    // Types the names into the fields and presses Return in the second.
+    void handOver(const QString& name1 = QStringLiteral("ana"),
+                  const QString& name2 = QStringLiteral("bruno"));
+    // Sends each key to the widget that holds the keyboard focus.
+    void press(const std::vector<Key>& keys) const;
+    void press(const Key& key) const;
+
+    // A row as codes: "." empty, "-" selected row, "^" cursor, "a" typed,
+    // "A+" right, "A~" elsewhere, "A-" absent; read from the images shown.
+    QString rowCodes(int row) const;
+    // 0 or 1 from the highlight colours; -1 when neither is highlighted.
+    int highlightedPlayer() const;
+    QColor colourOf(const QString& label_name) const;
+    std::vector<int> visibleNotices() const;
+
+    std::unique_ptr<InterfaceJogador> window;
+};
