@@ -53,6 +53,7 @@ def expected_files(source_dir):
         f"usr/share/metainfo/{APP_ID}.metainfo.xml",
         "usr/share/man/man6/quelvo.6.gz",
         "usr/share/doc/quelvo/copyright",
+        "usr/share/doc/quelvo/changelog.gz",
     }
     for size in (48, 64, 128, 256):
         files.add(f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
@@ -194,8 +195,12 @@ def deb_runs(package_dir, source_dir, work_dir):
     program = os.path.join(root, "usr", "bin", "quelvo")
     check(os.access(program, os.X_OK), "usr/bin/quelvo is missing or not executable")
     described = run(["file", "-b", program])
-    check("ELF" in described and "not stripped" not in described,
-          f"usr/bin/quelvo is not a stripped executable: {described.strip()}")
+    check("ELF" in described and "pie executable" in described and "not stripped" not in described,
+          f"usr/bin/quelvo is not a stripped position-independent executable: {described.strip()}")
+    # Debian's hardening flags reached the link: full RELRO.
+    check("GNU_RELRO" in run(["readelf", "-W", "-l", program]) and
+          "BIND_NOW" in run(["readelf", "-W", "-d", program]),
+          "usr/bin/quelvo is not linked with -z relro -z now")
     plays(program, work_dir, "from-deb")
     fails_without_data(program, work_dir)
 
