@@ -136,13 +136,47 @@ def notice_shown(screen, art, notice, at=NOTICE_AT):
     return screen.find_centred(art[notice], *at) is not None
 
 
-def text_extent(screen, centre, half_height=14, colour=TEXT):
-    """Left and right ends of the text-coloured pixels on a band around
-    `centre`, or None when the band holds none."""
+class TextSample:
+    """A line of text as a label shows it: its ink, and where the ink lies
+    relative to the centre of the label."""
+
+    def __init__(self, label):
+        box = label.box_of(0, 0, label.width, label.height)
+        check(box, "a blank text sample")
+        self.ink = label.crop(*box)
+        self.dx = box[0] - label.width / 2
+        self.dy = box[1] - label.height / 2
+
+
+class TextSampler:
+    """Reference renderings of the program's text lines, drawn by
+    quelvo_text_sample on the same X server."""
+
+    def __init__(self, session, sampler, out_dir):
+        self.session, self.sampler, self.out_dir = session, sampler, out_dir
+        self._count = 0
+
+    def __call__(self, text, point_size, colour="#FAFAFF"):
+        self._count += 1
+        path = os.path.join(self.out_dir, f"text-sample-{self._count}.png")
+        self.session.tool([self.sampler, path, str(point_size), colour, text])
+        return TextSample(Image.load(path))
+
+
+def text_shown(screen, sample, centre, band=(-20, 20), slack=2):
+    """True when the only ink on a band of rows around `centre` is the
+    sample's, on a label centred on `centre` (within `slack` pixels)."""
     cx, cy = centre
-    xs = [x for y in range(cy - half_height, cy + half_height + 1)
-          for x in range(screen.width) if close(screen.pixel(x, y), colour, 40)]
-    return (min(xs), max(xs)) if xs else None
+    box = screen.box_of(0, cy + band[0], screen.width, cy + band[1])
+    if not box or (box[2] - box[0], box[3] - box[1]) != (sample.ink.width, sample.ink.height):
+        return False
+    if abs(box[0] - (cx + sample.dx)) > slack or abs(box[1] - (cy + sample.dy)) > slack:
+        return False
+    return screen.matches_at(sample.ink, box[0], box[1], tolerance=24, allowed_misses=0.02)
+
+
+def band_is_empty(screen, centre, band=(-20, 20)):
+    return screen.box_of(0, centre[1] + band[0], screen.width, centre[1] + band[1]) is None
 
 
 __all__ = [name for name in dir() if not name.startswith("_")] + ["Failure"]

@@ -92,6 +92,21 @@ class Image:
                 counts[key] = counts.get(key, 0) + 1
         return tuple(max(counts, key=counts.get))
 
+    def crop(self, x0, y0, x1, y1):
+        rows = [self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3] for y in range(y0, y1)]
+        return Image(x1 - x0, y1 - y0, b"".join(rows))
+
+    def box_of(self, x0, y0, x1, y1, background=BACKGROUND):
+        """Bounding box (x0, y0, x1, y1) of the pixels in the given box that
+        are not the background, or None."""
+        xs, ys = [], []
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                if self.pixel(x, y) != background:
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
     def count_colour(self, colour, x0, y0, x1, y1, tolerance=0):
         n = 0
         for y in range(max(0, y0), min(self.height, y1)):

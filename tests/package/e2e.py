@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Quelvo played in a real X server, from outside, as a person would.
+
+  e2e.py PROGRAM TEXT_SAMPLER SOURCE_DIR WORK_DIR [--docs DIR]
+
+PROGRAM is a development build of quelvo; it runs in a fixture resource
+directory under WORK_DIR whose word list holds exactly one five-letter word,
+"porta", so every match hides it. "pasto̱" (pasto with a combining macron
+below: six code points) is never drawn, since only five-character words
+are, yet it folds to "pasto" and so is a word the players may guess. The
+images are the source tree's.
+
+Input is real: xdotool sends keys and pointer motion through XTEST. Every
+check reads the screen: window titles, sizes and size hints through the X
+server, and screenshots compared with the program's own images and with
+text drawn by TEXT_SAMPLER. The menu, a match in progress and the end of a
+match are saved under WORK_DIR/screenshots; --docs copies them to DIR too.
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import XSession, check, main, wait_for  # noqa: E402
+import quelvo_screens as qs  # noqa: E402
+
+HIDDEN = "porta"
+WORD_LIST = ["sol", "porta", "pasto\u0331", "mar", "cavalo", "lua"]
+# pasto against porta: p right, a elsewhere, s absent, t right, o elsewhere;
+# 30 points.
+PASTO_COLOURS = ["right", "semi-correct", "wrong", "right", "semi-correct"]
+NAMES = ("Ana", "Bruno")
+NOTICE_TIME = 1.5  # seconds a notice stays up
+# A timer cannot fire before its time; what we see can only be later. The
+# margin allows for the coarseness of the two clocks, not for speed.
+EARLIEST_HIDE = NOTICE_TIME - 0.1
+
+
+def make_fixture(source_dir, work_dir):
+    fixture = os.path.join(work_dir, "fixture")
+    shutil.rmtree(fixture, ignore_errors=True)
+    os.makedirs(fixture)
+    with open(os.path.join(fixture, "brazilian"), "w", encoding="utf-8") as f:
+        f.write("\n".join(WORD_LIST) + "\n")
+    os.symlink(os.path.join(source_dir, "resources", "images"), os.path.join(fixture, "images"))
+    return fixture
+
+
+class Play:
+    """One run of the program and the screen as the checks see it."""
+
+    def __init__(self, x, proc, art, text, work_dir):
+        self.x, self.proc, self.art, self.text = x, proc, art, text
+        self.shots = os.path.join(work_dir, "shots")
+        self.saved = os.path.join(work_dir, "screenshots")
+        for folder in (self.shots, self.saved):
+            os.makedirs(folder, exist_ok=True)
+        self.window = None
+        self._n = 0
+
+    def screen(self):
+        check(self.proc.poll() is None, f"the program ended (status {self.proc.returncode})")
+        self._n += 1
+        return self.window.screenshot(os.path.join(self.shots, f"{self._n % 4}.png"))
+
+    def until(self, what, condition):
+        """Screenshots until condition(screen) holds; returns that screen."""
+        def probe():
+            screen = self.screen()
+            return screen if condition(screen) else None
+        return wait_for(what, probe)
+
+    def save(self, name, screen_condition, what):
+        screen = self.until(what, screen_condition)
+        shutil.copy(os.path.join(self.shots, f"{self._n % 4}.png"),
+                    os.path.join(self.saved, f"{name}.png"))
+        return screen
+
+    def notice_comes_and_goes(self, notice, at, keys):
+        """Presses keys; the notice must appear at `at` and vanish again no
+        sooner than its timer allows."""
+        sent = time.monotonic()
+        self.x.key(*keys)
+        self.until(f"{notice} at {at}", lambda s: qs.notice_shown(s, self.art, notice, at))
+        self.until(f"{notice} to vanish", lambda s: not qs.notice_shown(s, self.art, notice, at))
+        hidden_after = time.monotonic() - sent
+        check(hidden_after >= EARLIEST_HIDE,
+              f"{notice} vanished {hidden_after:.2f} s after the key, before its {NOTICE_TIME} s")
+
+
+def window_is(window, title, size):
+    check(window.title() == title, f"window title {window.title()!r}, not {title!r}")
+    wait_for(f"{title!r} at {size}", lambda: window.size() == size)
+    minimum, maximum = window.size_hints()
+    check(minimum == size and maximum == size,
+          f"{title!r} is resizable: size hints minimum {minimum}, maximum {maximum}")
+
+
+def highlighted(screen, board, colour):
+    """Which score blocks (0 left, 1 right) hold text in `colour`: the band
+    between the title and the board, above the notices' reach."""
+    top, bottom = 130, min(board.y0, qs.NOTICE_AT[1] - 25)
+    blocks = ((120, 350), (350, 580))
+    return [i for i, (left, right) in enumerate(blocks)
+            if screen.count_colour(colour, left, top, right, bottom, tolerance=2) > 20]
+
+
+def menu(play):
+    x, art = play.x, play.art
+    window = x.wait_for_window(qs.MENU_TITLE, play.proc)
+    play.window = window
+    window_is(window, qs.MENU_TITLE, qs.MENU_SIZE)
+    left, top, _, _ = window.geometry()
+    # Bare Xvfb routes keys to the window under the pointer; the focus
+    # call does what a window manager does for a new window.
+    x.move_pointer(left + 350, top + 250)
+    window.focus()
+    play.save("menu", lambda s: s.find_centred(art["title.png"], 350, 45 + art["title.png"].height // 2),
+              "the menu with its title")
+
+    # Return with both names empty: the notice, and still the menu.
+    play.notice_comes_and_goes("empty-names-warning.png", qs.NAMES_NOTICE_AT, ["Return"])
+    check(x.visible_windows(qs.MENU_TITLE) and window.size() == qs.MENU_SIZE,
+          "Return with empty names left the menu")
+    # One name is not enough either.
+    x.key("Tab")
+    x.type(NAMES[0])
+    play.notice_comes_and_goes("empty-names-warning.png", qs.NAMES_NOTICE_AT, ["Return"])
+
+    x.key("Tab")
+    x.type(NAMES[1])
+    x.key("Return")
+    game = x.wait_for_window(qs.GAME_TITLE, play.proc)
+    check(game.id == window.id, "the game opened in a new window instead of the menu's")
+    window_is(game, qs.GAME_TITLE, qs.GAME_SIZE)
+    check(game.geometry()[:2] == (left, top), "the window moved when the game opened")
+
+
+def match(play):
+    x, art = play.x, play.art
+    board = qs.Board.locate(play.until("the empty board", lambda s: _board(s, art)), art)
+    first = play.until("one player highlighted",
+                       lambda s: len(highlighted(s, board, qs.SEMI_CORRECT)) == 1)
+    starter = highlighted(first, board, qs.SEMI_CORRECT)[0]
+
+    x.type("abc")
+    play.until("a, b, c typed into row 0", lambda s: all(
+        board.shows(s, 0, c, t) for c, t in enumerate(
+            [art.empty_tile(k) for k in ("a", "b", "c", "selected-tile", "selected-row")])))
+
+    play.notice_comes_and_goes("five-letters-warning.png", qs.NOTICE_AT, ["Return"])
+    x.type("zz")
+    play.notice_comes_and_goes("invalid-word-warning.png", qs.NOTICE_AT, ["Return"])
+    screen = play.screen()
+    check(all(board.shows(screen, 0, c, art.empty_tile(k)) for c, k in enumerate("abczz")),
+          "the row did not keep its letters after a word off the list")
+
+    x.key(*["BackSpace"] * 5)
+    play.until("row 0 erased", lambda s: board.shows(s, 0, 0, art.empty_tile("selected-tile")))
+    x.type("pasto")
+    x.key("Return")
+    screen = play.until("row 0 scored", lambda s: board.shows(s, 1, 0, art.empty_tile("selected-tile")))
+    colours = board.row_colours(screen, 0)
+    check(colours == PASTO_COLOURS, f"row 0 for pasto against porta is {colours}, not {PASTO_COLOURS}")
+    check(highlighted(screen, board, qs.SEMI_CORRECT) == [1 - starter],
+          "the turn did not pass to the other player")
+    left = 125 if starter == 0 else 350
+    check(screen.find(play.text("030", 15).ink, range(left, left + 230), range(130, board.y0)),
+          "the guesser's score does not read 030 (10 + 5 + 0 + 10 + 5)")
+
+    x.type("por")
+    play.save("match", lambda s: board.shows(s, 1, 2, art.empty_tile("r")), "p, o, r typed into row 1")
+    x.type("ta")
+    x.key("Return")
+    return board, starter
+
+
+def match_end(play, board, starter):
+    x, art, text = play.x, play.art, play.text
+    revealed = text(f'A palavra correta era "{HIDDEN.upper()}"', 16)
+    again = text("Pressione qualquer tecla para jogar novamente.", 12)
+    screen = play.save("match-end", lambda s: qs.text_shown(s, revealed, qs.END_WORD_AT),
+                       "the end text revealing the word")
+    check(board.row_colours(screen, 1) == ["right"] * 5, "row 1 (the hidden word) is not all right")
+    check(qs.notice_shown(screen, art, "correct-word-warning.png"), "no correct-word notice")
+    check(qs.text_shown(screen, again, qs.END_MESSAGE_AT), "no 'press any key' line")
+    check(all(board.shows(screen, 2, c, art.empty_tile()) for c in range(qs.COLUMNS)),
+          "a row is still in play after the word was found")
+    winner = 1 - starter
+    check(highlighted(screen, board, qs.RIGHT) == [winner], "the finder's name and score are not green")
+    check(highlighted(screen, board, qs.SEMI_CORRECT) == [], "a player is still highlighted as current")
+    dashes = text("---", 15)
+    check(screen.find(dashes.ink, range(125, 580), range(130, board.y0)) is not None,
+          "the scores do not show ---")
+
+    # Any key starts a new match, and is not typed into it.
+    x.key("x")
+    screen = play.until("a new, empty board", lambda s: board.shows(s, 0, 0, art.empty_tile("selected-tile"))
+                        and board.shows(s, 1, 0, art.empty_tile()))
+    check(all(board.shows(screen, 0, c, art.empty_tile("selected-row")) for c in range(1, qs.COLUMNS)),
+          "row 0 of the new match is not empty")
+    check(qs.band_is_empty(screen, qs.END_WORD_AT) and qs.band_is_empty(screen, qs.END_MESSAGE_AT),
+          "the end texts stayed on the new match")
+    check(not qs.notice_shown(screen, art, "correct-word-warning.png"), "the notice stayed on the new match")
+
+
+def _board(screen, art):
+    try:
+        return qs.Board.locate(screen, art)
+    except qs.Failure:
+        return None
+
+
+def run(program, sampler, source_dir, work_dir, docs=None):
+    fixture = make_fixture(source_dir, work_dir)
+    art = qs.Artwork(fixture)
+    with XSession(os.path.join(work_dir, "x")) as x:
+        proc = x.start([program], cwd=fixture, name="quelvo")
+        samples = os.path.join(work_dir, "text-samples")
+        os.makedirs(samples, exist_ok=True)
+        play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir)
+        menu(play)
+        board, starter = match(play)
+        match_end(play, board, starter)
+        check(proc.poll() is None, "the program ended")
+    if docs:
+        os.makedirs(docs, exist_ok=True)
+        for name in ("menu", "match", "match-end"):
+            shutil.copy(os.path.join(play.saved, f"{name}.png"), docs)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    docs = None
+    if "--docs" in args:
+        i = args.index("--docs")
+        docs = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    program, sampler, source_dir, work_dir = (os.path.abspath(a) for a in args)
+    main(lambda: run(program, sampler, source_dir, work_dir, docs))
