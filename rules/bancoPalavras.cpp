@@ -4,17 +4,18 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <unicode/utf8.h>
 
@@ -29,6 +30,10 @@ constexpr std::size_t largest_list_bytes = std::size_t{1} << 30;
 // Lengths below this are counted in an array; longer ones are rare enough
 // for a map.
 constexpr std::uint32_t short_word_lengths = 64;
+// While loading, word lengths are kept in a byte; this value stands for
+// this length or more, counted again afterwards.
+constexpr std::size_t long_word = 255;
+constexpr std::size_t unlimited_room = std::numeric_limits<std::size_t>::max();
 
 std::string shownPath(const std::string& path)
 {
@@ -49,29 +54,18 @@ std::runtime_error tooLarge(const std::string& path)
                               + "\" is too large: a word list of at most 1 GiB is expected.");
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor() { ::close(fd); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
-// One read for a regular file; other kinds of file are read until their end.
+// The whole file in one read for a regular file; other kinds of file are
+// read until their end.
 std::string readWholeFile(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
+                                                               &std::fclose);
+    if (!file)
         throw unreadable(path, errno);
-    const FileDescriptor file(descriptor);
 
     struct stat info {};
     std::size_t expected = 0;
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode))
         expected = static_cast<std::size_t>(info.st_size);
     if (expected > largest_list_bytes)
         throw tooLarge(path);
@@ -84,30 +78,49 @@ std::string readWholeFile(const std::string& path)
                 throw tooLarge(path);
             text.resize(text.size() * 2);
         }
-        const ssize_t got = ::read(file.get(), text.data() + filled, text.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        filled += std::fread(text.data() + filled, 1, text.size() - filled, file.get());
+        if (std::ferror(file.get()))
             throw unreadable(path, errno);
-        }
-        if (got == 0)
+        if (std::feof(file.get()))
             break;
-        filled += static_cast<std::size_t>(got);
     }
     text.resize(filled);
     return text;
 }
 
-std::size_t countLineEnds(std::string_view text)
+// How many bytes of an 8-byte word equal `byte`, counted in parallel.
+int countBytes(std::uint64_t word, unsigned char byte)
 {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t x = word ^ (ones * byte); // a matching byte becomes 0
+    const std::uint64_t zero_high_bits = ~(((x & low_bits) + low_bits) | x | low_bits);
+    // Sums the eight flags, each 0 or 1, into the top byte (no popcount
+    // instruction on plain x86-64).
+    return static_cast<int>(((zero_high_bits >> 7) * ones) >> 56);
 }
 
-std::size_t hashOf(std::string_view text)
+// LF and CR bytes, eight at a time: a plain loop over 3 MB shows in the
+// load time.
+std::size_t countLineEnds(std::string_view text)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        count += static_cast<std::size_t>(countBytes(word, '\n') + countBytes(word, '\r'));
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n' || text[i] == '\r' ? 1 : 0;
+    return count;
+}
+
+std::uint64_t hashOf(std::string_view text)
 {
     return std::hash<std::string_view>{}(text);
 }
+
 
 std::uint32_t narrow(std::size_t value)
 {
@@ -118,70 +131,139 @@ std::uint32_t narrow(std::size_t value)
 
 BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
+    , word_list(readWholeFile(file_path))
 {
-    const std::string text = readWholeFile(file_path);
-    load(text);
+    const std::vector<std::uint8_t> lengths = load();
     buildFoldedIndex();
-    buildCandidates();
+    buildCandidates(lengths);
 }
 
 BancoPalavras::~BancoPalavras() = default;
 
-// Splits the text at LF, CR and CR LF, checks that it is UTF-8 as it goes,
-// and keeps both forms of every line. The text is walked once.
-void BancoPalavras::load(std::string_view text)
+// Splits the text at LF, CR and CR LF and keeps both forms of every line.
+// A list form written over the text it comes from never reaches bytes not
+// yet read as long as it is no longer than its line, which holds for every
+// line of ASCII and Latin-1 letters; should a line that ICU handles outgrow
+// that room, the unread text is moved aside and the line taken again.
+std::vector<std::uint8_t> BancoPalavras::load()
 {
+    std::string moved_text;
+    std::string_view text = word_list;
+    std::size_t text_offset = 0; // of text[0] in the file
+    bool in_place = true;
+
     const std::size_t line_ends = countLineEnds(text);
-    word_list.reserve(text.size());
-    folded_forms.reserve(text.size());
+    std::vector<std::uint8_t> lengths;
+    lengths.reserve(line_ends + 1);
     word_starts.reserve(line_ends + 2);
     folded_starts.reserve(line_ends + 2);
     word_starts.push_back(0);
     folded_starts.push_back(0);
+    // Room for the folded forms of all the lines that the shortcut takes;
+    // addLine grows it for the others.
+    folded_forms.resize(text.size());
 
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
+    // The next LF and the next CR, each searched again only once passed.
+    std::size_t next_lf = text.find('\n');
+    std::size_t next_cr = text.find('\r');
     std::size_t line_number = 1;
-    int32_t line_start = 0;
-    int32_t i = 0;
-    while (line_start < length) {
-        while (i < length && bytes[i] != '\n' && bytes[i] != '\r') {
-            if (bytes[i] < 0x80) {
-                ++i;
-                continue;
-            }
-            const int32_t sequence_start = i;
-            UChar32 c = 0;
-            U8_NEXT(bytes, i, length, c);
-            if (c < 0)
-                throw std::runtime_error("The word list \"" + file_path
-                                         + "\" is not valid UTF-8: line "
-                                         + std::to_string(line_number) + ", byte offset "
-                                         + std::to_string(sequence_start)
-                                         + " from the start of the file.");
+    for (std::size_t start = 0; start < text.size();) {
+        if (next_lf < start)
+            next_lf = text.find('\n', start);
+        if (next_cr < start)
+            next_cr = text.find('\r', start);
+        const std::size_t end = std::min({next_lf, next_cr, text.size()});
+        const bool crlf = end == next_cr && end + 1 == next_lf;
+        const std::size_t next = std::min(text.size(), end + (crlf ? 2 : 1));
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t room = in_place ? next - word_starts.back() : unlimited_room;
+        // Writing in place may overwrite the line itself only when the list
+        // form stays behind the line's own bytes.
+        const bool clear_of_line = !in_place || word_starts.back() + line.size() <= start;
+        const auto length = addLine(line, room, clear_of_line, line_number, text_offset + start);
+        if (!length) {
+            moved_text.assign(text.substr(start));
+            word_list.resize(word_starts.back() + moved_text.size());
+            text = moved_text;
+            text_offset += start;
+            in_place = false;
+            start = 0;
+            next_lf = text.find('\n');
+            next_cr = text.find('\r');
+            continue;
         }
-        addLine(text.substr(static_cast<std::size_t>(line_start),
-                            static_cast<std::size_t>(i - line_start)));
-        if (i < length && bytes[i] == '\r' && i + 1 < length && bytes[i + 1] == '\n')
-            ++i;
-        if (i < length)
-            ++i;
-        line_start = i;
+        lengths.push_back(*length);
+        start = next;
         ++line_number;
     }
+    word_list.resize(word_starts.back());
+    folded_forms.resize(folded_starts.back());
+    return lengths;
 }
 
-void BancoPalavras::addLine(std::string_view line)
+// Writes both forms of one line after those of the lines before. Returns the
+// length in characters, or nothing, having written nothing, when the list
+// form needs more than `room` bytes.
+std::optional<std::uint8_t> BancoPalavras::addLine(std::string_view line, std::size_t room,
+                                                   bool clear_of_line, std::size_t line_number,
+                                                   std::size_t offset)
 {
-    const std::size_t list_start = word_list.size();
-    WordForms::appendListForm(line, word_list);
-    const std::string_view list_form = std::string_view(word_list).substr(list_start);
-    WordForms::appendFoldedForm(list_form, folded_forms);
-    constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
-    if (word_list.size() > largest_offset || folded_forms.size() > largest_offset)
-        throw tooLarge(file_path);
-    word_starts.push_back(narrow(word_list.size()));
-    folded_starts.push_back(narrow(folded_forms.size()));
+    const std::size_t list_end = word_starts.back();
+    const std::size_t folded_end = folded_starts.back();
+    // The shortcut writes as it reads, and may give up halfway, when the line
+    // must still be intact for ICU: unless the list form cannot reach the
+    // line, it goes to scratch space first.
+    if (!clear_of_line && line_scratch.size() < line.size())
+        line_scratch.resize(line.size());
+    char* const list_out = clear_of_line ? word_list.data() + list_end : line_scratch.data();
+    std::size_t characters = 0;
+    if (const auto written = WordForms::writeLatin1Forms(line, list_out,
+                                                         folded_forms.data() + folded_end)) {
+        if (!clear_of_line)
+            std::memcpy(word_list.data() + list_end, line_scratch.data(), written->list_bytes);
+        word_starts.push_back(narrow(list_end + written->list_bytes));
+        folded_starts.push_back(narrow(folded_end + written->folded_bytes));
+        characters = written->characters;
+    } else {
+        checkUtf8(line, line_number, offset);
+        std::string list_form;
+        std::string folded;
+        characters = WordForms::appendForms(line, list_form, folded);
+        if (list_form.size() > room)
+            return std::nullopt;
+        constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
+        if (list_end + list_form.size() > largest_offset
+            || folded_end + folded.size() > largest_offset)
+            throw tooLarge(file_path);
+        // Out of place, both buffers grow by what the line takes beyond its
+        // own size, so that every later line still finds room.
+        auto growth = [&](std::size_t bytes) { return bytes > line.size() ? bytes - line.size() : 0; };
+        if (room == unlimited_room)
+            word_list.resize(word_list.size() + growth(list_form.size()));
+        folded_forms.resize(folded_forms.size() + growth(folded.size()));
+        list_form.copy(word_list.data() + list_end, list_form.size());
+        folded.copy(folded_forms.data() + folded_end, folded.size());
+        word_starts.push_back(narrow(list_end + list_form.size()));
+        folded_starts.push_back(narrow(folded_end + folded.size()));
+    }
+    return static_cast<std::uint8_t>(std::min<std::size_t>(characters, long_word));
+}
+
+void BancoPalavras::checkUtf8(std::string_view line, std::size_t line_number,
+                              std::size_t offset) const
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    const auto length = static_cast<int32_t>(line.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t sequence_start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            throw std::runtime_error("The word list \"" + file_path + "\" is not valid UTF-8: line "
+                                     + std::to_string(line_number) + ", byte offset "
+                                     + std::to_string(offset + static_cast<std::size_t>(sequence_start))
+                                     + " from the start of the file.");
+    }
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
@@ -196,35 +278,70 @@ std::string_view BancoPalavras::foldedForm(std::uint32_t word) const
                                                  folded_starts[word + 1] - folded_starts[word]);
 }
 
-// At most two thirds full, so every probe sequence meets an empty slot.
+std::uint32_t BancoPalavras::indexSlot(std::uint64_t hash, std::uint32_t word) const
+{
+    const unsigned tag_bits = 32 - slot_word_bits;
+    const std::uint64_t tag = tag_bits == 0 ? 0 : hash >> (64 - tag_bits);
+    return static_cast<std::uint32_t>((tag << slot_word_bits) | (word + std::uint64_t{1}));
+}
+
+bool BancoPalavras::sameTag(std::uint32_t slot, std::uint64_t hash) const
+{
+    return indexSlot(hash, 0) >> slot_word_bits == slot >> slot_word_bits;
+}
+
+std::uint32_t BancoPalavras::slotWord(std::uint32_t slot) const
+{
+    const std::uint32_t word_mask = static_cast<std::uint32_t>((std::uint64_t{1} << slot_word_bits) - 1);
+    return (slot & word_mask) - 1;
+}
+
+// At most two thirds full, so every probe sequence meets an empty slot. The
+// table is far larger than the processor's caches, so the slot of a word a
+// few places ahead is fetched while the current one is placed.
 void BancoPalavras::buildFoldedIndex()
 {
-    const std::size_t words = word_starts.size() - 1;
+    const auto words = narrow(word_starts.size() - 1);
+    slot_word_bits = static_cast<unsigned>(std::bit_width(words));
     folded_index.assign(std::bit_ceil(std::max<std::size_t>(16, words + words / 2)), 0);
     const std::size_t mask = folded_index.size() - 1;
+    constexpr std::uint32_t ahead = 16;
+    std::array<std::uint64_t, ahead> hashes{};
+    for (std::uint32_t word = 0; word < std::min(ahead, words); ++word)
+        hashes[word] = hashOf(foldedForm(word));
     for (std::uint32_t word = 0; word < words; ++word) {
+        const std::uint64_t hash = hashes[word % ahead];
+        if (word + ahead < words) {
+            const std::uint64_t later = hashOf(foldedForm(word + ahead));
+            hashes[word % ahead] = later;
+            __builtin_prefetch(&folded_index[later & mask], 1);
+        }
         const std::string_view key = foldedForm(word);
-        std::size_t slot = hashOf(key) & mask;
-        while (folded_index[slot] != 0 && foldedForm(folded_index[slot] - 1) != key)
-            slot = (slot + 1) & mask;
-        folded_index[slot] = word + 1; // a later word replaces an earlier one
+        std::size_t slot = hash & mask;
+        for (; folded_index[slot] != 0; slot = (slot + 1) & mask) {
+            const std::uint32_t entry = folded_index[slot];
+            if (sameTag(entry, hash) && foldedForm(slotWord(entry)) == key)
+                break; // a later word replaces an earlier one
+        }
+        folded_index[slot] = indexSlot(hash, word);
     }
 }
 
 // A counting sort by length keeps file order within each length.
-void BancoPalavras::buildCandidates()
+void BancoPalavras::buildCandidates(const std::vector<std::uint8_t>& short_lengths)
 {
-    const auto words = narrow(word_starts.size() - 1);
-    std::vector<std::uint32_t> lengths(words);
+    const auto words = narrow(short_lengths.size());
+    auto length_of = [&](std::uint32_t word) {
+        const std::uint8_t length = short_lengths[word];
+        return length == long_word ? narrow(WordForms::countCharacters(listForm(word))) : length;
+    };
     std::array<std::uint32_t, short_word_lengths> short_counts{};
     std::map<std::uint32_t, std::uint32_t> long_counts;
     auto counter = [&](std::uint32_t length) -> std::uint32_t& {
         return length < short_word_lengths ? short_counts[length] : long_counts[length];
     };
-    for (std::uint32_t word = 0; word < words; ++word) {
-        lengths[word] = narrow(WordForms::countCharacters(listForm(word)));
-        ++counter(lengths[word]);
-    }
+    for (std::uint32_t word = 0; word < words; ++word)
+        ++counter(length_of(word));
 
     std::uint32_t next = 0;
     auto open_range = [&](std::uint32_t length, std::uint32_t& count) {
@@ -242,7 +359,7 @@ void BancoPalavras::buildCandidates()
 
     candidates.resize(words);
     for (std::uint32_t word = 0; word < words; ++word)
-        candidates[counter(lengths[word])++] = word;
+        candidates[counter(length_of(word))++] = word;
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)
@@ -263,11 +380,12 @@ std::string BancoPalavras::getRandomWord(int wordLen)
 
 std::optional<std::uint32_t> BancoPalavras::findFolded(std::string_view folded) const
 {
+    const std::uint64_t hash = hashOf(folded);
     const std::size_t mask = folded_index.size() - 1;
-    for (std::size_t slot = hashOf(folded) & mask; folded_index[slot] != 0;
-         slot = (slot + 1) & mask) {
-        if (foldedForm(folded_index[slot] - 1) == folded)
-            return folded_index[slot] - 1;
+    for (std::size_t slot = hash & mask; folded_index[slot] != 0; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = folded_index[slot];
+        if (sameTag(entry, hash) && foldedForm(slotWord(entry)) == folded)
+            return slotWord(entry);
     }
     return std::nullopt;
 }

@@ -28,10 +28,18 @@ private:
         std::uint32_t end;
     };
 
-    void load(std::string_view text);
-    void addLine(std::string_view line);
+    // Turns the file's text in word_list into the list forms, in place, and
+    // returns every word's length in characters (255 standing for 255 or more).
+    std::vector<std::uint8_t> load();
+    std::optional<std::uint8_t> addLine(std::string_view line, std::size_t room,
+                                        bool clear_of_line, std::size_t line_number,
+                                        std::size_t offset);
+    void checkUtf8(std::string_view line, std::size_t line_number, std::size_t offset) const;
     void buildFoldedIndex();
-    void buildCandidates();
+    void buildCandidates(const std::vector<std::uint8_t>& lengths);
+    std::uint32_t indexSlot(std::uint64_t hash, std::uint32_t word) const;
+    bool sameTag(std::uint32_t slot, std::uint64_t hash) const;
+    std::uint32_t slotWord(std::uint32_t slot) const;
     std::string_view listForm(std::uint32_t word) const;
     std::string_view foldedForm(std::uint32_t word) const;
     std::optional<std::uint32_t> findFolded(std::string_view folded) const;
@@ -45,10 +53,15 @@ private:
     // The folded form of each word, laid out the same way.
     std::string folded_forms;
     std::vector<std::uint32_t> folded_starts;
-    // Open-addressing hash table over the folded forms, linear probing; a slot
-    // holds a word number plus one, 0 when empty. Of the words folding alike
-    // it keeps the last one of the file.
+    // Open-addressing hash table over the folded forms, linear probing. A
+    // slot holds the word number plus one in its low slot_word_bits bits (0
+    // when empty) and the top bits of the key's hash above, so that probes
+    // rarely need to compare text. Of the words folding alike it keeps the
+    // last one of the file.
     std::vector<std::uint32_t> folded_index;
+    unsigned slot_word_bits = 0;
+    // Where the shortcut writes a list form before it is known to succeed.
+    std::string line_scratch;
     // Word numbers grouped by length in characters, file order within a group.
     std::vector<std::uint32_t> candidates;
     std::vector<LengthRange> candidate_lengths;

@@ -1,5 +1,8 @@
 #include "wordForms.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -41,58 +44,70 @@ bool isAscii(unsigned char byte)
     return byte < 0x80;
 }
 
-// True when every character is ASCII or in U+00C0..U+00FF.
-bool isAsciiOrLatin1Letters(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (isAscii(byte))
-            continue;
-        if (byte != latin1_lead)
-            return false;
-        ++i; // its continuation byte
-    }
-    return true;
-}
-
-bool isWhiteSpace(unsigned char ascii)
-{
-    return u_isUWhiteSpace(ascii) != 0;
-}
+// ICU's white space among the ASCII characters, looked up once: trimming
+// asks for it at both ends of every line.
+const std::array<bool, 0x80> ascii_white_space = [] {
+    std::array<bool, 0x80> table{};
+    for (UChar32 c = 0; c < 0x80; ++c)
+        table[static_cast<std::size_t>(c)] = u_isUWhiteSpace(c) != 0;
+    return table;
+}();
 
 // Characters from U+00C0 to U+00FF are never white space, so only ASCII
-// bytes can be trimmed on this path.
+// bytes can be trimmed on the shortcut.
 std::string_view trimAscii(std::string_view text)
 {
+    auto is_space = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return isAscii(byte) && ascii_white_space[byte];
+    };
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isAscii(static_cast<unsigned char>(text[begin]))
-           && isWhiteSpace(static_cast<unsigned char>(text[begin])))
+    while (begin < end && is_space(text[begin]))
         ++begin;
-    while (end > begin && isAscii(static_cast<unsigned char>(text[end - 1]))
-           && isWhiteSpace(static_cast<unsigned char>(text[end - 1])))
+    while (end > begin && is_space(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
 }
 
-void appendLowerLatin1(std::string_view text, std::string& out)
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+constexpr std::uint64_t byte_ones = 0x0101010101010101;
+
+// Eight ASCII bytes lower-cased at once: the high bit of each byte, after the
+// two additions, tells whether it is at least 'A' and whether it is above 'Z';
+// no addition carries into the next byte since every byte is below 0x80.
+std::uint64_t lowerAscii8(std::uint64_t bytes)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<unsigned char>(byte + ('a' - 'A'));
-        out += static_cast<char>(byte);
-        if (byte != latin1_lead || i + 1 >= text.size())
-            continue;
-        auto next = static_cast<unsigned char>(text[++i]);
-        if (next >= latin1_upper_first && next <= latin1_upper_last && next != latin1_times_sign)
-            next = static_cast<unsigned char>(next + latin1_case_offset);
-        out += static_cast<char>(next);
-    }
+    const std::uint64_t from_a = bytes + byte_ones * (0x80 - 'A');
+    const std::uint64_t above_z = bytes + byte_ones * (0x7F - 'Z');
+    const std::uint64_t upper = from_a & ~above_z & high_bits;
+    return bytes | (upper >> 2); // 0x80 >> 2 is the case bit 0x20
 }
 
-// Appends the folded form and returns true, or appends nothing and returns
-// false when some character is not ASCII or a lower-case Latin-1 letter.
+unsigned char lowerAscii(unsigned char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+// The continuation byte of the lower-case form of a character U+00C0..U+00FF.
+unsigned char lowerLatin1(unsigned char continuation)
+{
+    const bool upper = continuation >= latin1_upper_first && continuation <= latin1_upper_last
+        && continuation != latin1_times_sign;
+    return upper ? static_cast<unsigned char>(continuation + latin1_case_offset) : continuation;
+}
+
+// The transliteration of a lower-case character U+00DF..U+00FF, given its
+// continuation byte, or nullptr when the shortcut does not know it.
+const char* foldLatin1(unsigned char continuation)
+{
+    if (continuation < latin1_fold_first || continuation > latin1_fold_last)
+        return nullptr;
+    return latin1_fold[continuation - latin1_fold_first];
+}
+
+// The folded form of text made of ASCII and lower-case Latin-1 letters.
+// Returns false, having appended nothing, for any other text.
 bool appendFoldedLatin1(std::string_view text, std::string& out)
 {
     const std::size_t start = out.size();
@@ -102,15 +117,14 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
             out += static_cast<char>(byte);
             continue;
         }
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        const char* folded = byte == latin1_lead && next >= latin1_fold_first && next <= latin1_fold_last
-            ? latin1_fold[next - latin1_fold_first]
+        const char* fold = byte == latin1_lead && i + 1 < text.size()
+            ? foldLatin1(static_cast<unsigned char>(text[i + 1]))
             : nullptr;
-        if (folded == nullptr) {
+        if (fold == nullptr) {
             out.resize(start);
             return false;
         }
-        out += folded;
+        out += fold;
         ++i;
     }
     return true;
@@ -141,12 +155,68 @@ const icu::Transliterator& toAscii()
 
 } // namespace
 
-void WordForms::appendListForm(std::string_view line, std::string& out)
+std::optional<WordForms::Written> WordForms::writeLatin1Forms(std::string_view line,
+                                                             char* list_out, char* folded_out)
 {
-    if (isAsciiOrLatin1Letters(line))
-        appendLowerLatin1(trimAscii(line), out);
-    else
-        appendListFormIcu(line, out);
+    const std::string_view word = trimAscii(line);
+    Written written{0, 0, 0};
+    for (std::size_t i = 0; i < word.size(); ++i, ++written.characters) {
+        // Runs of ASCII, the bulk of the list, eight bytes at a time.
+        std::uint64_t eight = 0;
+        while (i + sizeof eight <= word.size()
+               && (std::memcpy(&eight, word.data() + i, sizeof eight), (eight & high_bits) == 0)) {
+            eight = lowerAscii8(eight);
+            std::memcpy(list_out + written.list_bytes, &eight, sizeof eight);
+            std::memcpy(folded_out + written.folded_bytes, &eight, sizeof eight);
+            written.list_bytes += sizeof eight;
+            written.folded_bytes += sizeof eight;
+            written.characters += sizeof eight;
+            i += sizeof eight;
+        }
+        if (i == word.size())
+            break;
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (isAscii(byte)) {
+            list_out[written.list_bytes++] = static_cast<char>(lowerAscii(byte));
+            folded_out[written.folded_bytes++] = static_cast<char>(lowerAscii(byte));
+            continue;
+        }
+        if (byte != latin1_lead || i + 1 >= word.size() || !U8_IS_TRAIL(word[i + 1]))
+            return std::nullopt;
+        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(word[++i]));
+        const char* fold = foldLatin1(continuation);
+        if (fold == nullptr)
+            return std::nullopt;
+        list_out[written.list_bytes++] = static_cast<char>(latin1_lead);
+        list_out[written.list_bytes++] = static_cast<char>(continuation);
+        // A folded character never takes more bytes than the character itself.
+        folded_out[written.folded_bytes++] = fold[0];
+        if (fold[1] != '\0')
+            folded_out[written.folded_bytes++] = fold[1];
+    }
+    return written;
+}
+
+std::size_t WordForms::appendForms(std::string_view line, std::string& list_out,
+                                   std::string& folded_out)
+{
+    const std::size_t list_size = list_out.size();
+    const std::size_t folded_size = folded_out.size();
+    list_out.resize(list_size + line.size());
+    folded_out.resize(folded_size + line.size());
+    if (const auto written = writeLatin1Forms(line, list_out.data() + list_size,
+                                              folded_out.data() + folded_size)) {
+        list_out.resize(list_size + written->list_bytes);
+        folded_out.resize(folded_size + written->folded_bytes);
+        return written->characters;
+    }
+    list_out.resize(list_size);
+    folded_out.resize(folded_size);
+    const std::size_t list_start = list_out.size();
+    appendListFormIcu(line, list_out);
+    const std::string_view list_form = std::string_view(list_out).substr(list_start);
+    appendFoldedForm(list_form, folded_out);
+    return countCharacters(list_form);
 }
 
 void WordForms::appendFoldedForm(std::string_view list_form, std::string& out)

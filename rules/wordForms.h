@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,24 @@ public:
     // ICU transliterator that makes the folded form.
     static constexpr const char* transliterator_id = "Any-Latin; Latin-ASCII";
 
-    static void appendListForm(std::string_view line, std::string& out);
+    struct Written {
+        std::size_t list_bytes;
+        std::size_t folded_bytes;
+        std::size_t characters;
+    };
+
+    // The shortcut, for a line made of ASCII and the Latin-1 characters
+    // U+00C0..U+00FF: writes its list form at list_out and its folded form at
+    // folded_out, each of which needs room for line.size() bytes, and returns
+    // their sizes and the list form's length in characters. Returns nullopt
+    // for any other line, valid UTF-8 or not; what it wrote is then garbage.
+    static std::optional<Written> writeLatin1Forms(std::string_view line, char* list_out,
+                                                   char* folded_out);
+
+    // Appends the list form of a line to list_out and that form folded to
+    // folded_out; returns the list form's length in characters.
+    static std::size_t appendForms(std::string_view line, std::string& list_out,
+                                   std::string& folded_out);
     static void appendFoldedForm(std::string_view list_form, std::string& out);
 
     // The same forms through ICU alone; the shortcuts above must agree with

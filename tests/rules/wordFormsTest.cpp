@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,18 +10,32 @@
 
 namespace {
 
-std::string listForm(std::string_view line)
+struct Forms {
+    std::string list;
+    std::string folded;
+    std::size_t characters;
+    bool operator==(const Forms&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Forms& forms)
 {
-    std::string out;
-    WordForms::appendListForm(line, out);
-    return out;
+    return out << "{\"" << forms.list << "\", \"" << forms.folded << "\", " << forms.characters << "}";
 }
 
-std::string listFormIcu(std::string_view line)
+Forms forms(std::string_view line)
 {
-    std::string out;
-    WordForms::appendListFormIcu(line, out);
-    return out;
+    Forms result;
+    result.characters = WordForms::appendForms(line, result.list, result.folded);
+    return result;
+}
+
+Forms formsIcu(std::string_view line)
+{
+    Forms result;
+    WordForms::appendListFormIcu(line, result.list);
+    WordForms::appendFoldedFormIcu(result.list, result.folded);
+    result.characters = WordForms::countCharacters(result.list);
+    return result;
 }
 
 std::string folded(std::string_view word)
@@ -54,9 +69,7 @@ std::string utf8(char32_t c)
 void expectShortcutsAgree(const std::string& text)
 {
     SCOPED_TRACE("text \"" + text + "\"");
-    const std::string list = listFormIcu(text);
-    EXPECT_EQ(listForm(text), list);
-    EXPECT_EQ(folded(list), foldedIcu(list));
+    EXPECT_EQ(forms(text), formsIcu(text));
     // Not lower-cased first: upper-case letters must be left to ICU too.
     EXPECT_EQ(folded(text), foldedIcu(text));
 }
@@ -105,9 +118,7 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
         if (end == std::string::npos)
             end = text.size();
         const std::string_view line = std::string_view(text).substr(start, end - start);
-        const std::string list = listFormIcu(line);
-        const std::string fold = foldedIcu(list);
-        if (listForm(line) != list || folded(list) != fold) {
+        if (forms(line) != formsIcu(line)) {
             ++mismatches;
             ADD_FAILURE() << "line " << lines + 1 << ": \"" << line << "\"";
         }
@@ -138,8 +149,10 @@ TEST(WordForms, TextBeyondLatin1FollowsUnicodeRules)
         {"a\u200Bb", "a\u200Bb", "a\u200Bb"},      // zero-width space is not white space
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(listForm(c.line), c.list_form) << c.line;
-        EXPECT_EQ(folded(c.list_form), c.folded_form) << c.line;
+        const Forms made = forms(c.line);
+        EXPECT_EQ(made.list, c.list_form) << c.line;
+        EXPECT_EQ(made.folded, c.folded_form) << c.line;
+        EXPECT_EQ(made.characters, WordForms::countCharacters(c.list_form)) << c.line;
     }
 }
 
