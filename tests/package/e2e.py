@@ -53,17 +53,13 @@ class Play:
 
     def __init__(self, x, proc, art, text, work_dir):
         self.x, self.proc, self.art, self.text = x, proc, art, text
-        self.shots = os.path.join(work_dir, "shots")
         self.saved = os.path.join(work_dir, "screenshots")
-        for folder in (self.shots, self.saved):
-            os.makedirs(folder, exist_ok=True)
+        os.makedirs(self.saved, exist_ok=True)
         self.window = None
-        self._n = 0
 
     def screen(self):
         check(self.proc.poll() is None, f"the program ended (status {self.proc.returncode})")
-        self._n += 1
-        return self.window.screenshot(os.path.join(self.shots, f"{self._n % 4}.png"))
+        return self.window.screenshot()
 
     def until(self, what, condition):
         """Screenshots until condition(screen) holds; returns that screen."""
@@ -74,8 +70,7 @@ class Play:
 
     def save(self, name, screen_condition, what):
         screen = self.until(what, screen_condition)
-        shutil.copy(os.path.join(self.shots, f"{self._n % 4}.png"),
-                    os.path.join(self.saved, f"{name}.png"))
+        screen.save(os.path.join(self.saved, f"{name}.png"))
         return screen
 
     def notice_comes_and_goes(self, notice, at, keys):

@@ -78,6 +78,19 @@ class Image:
             check=True, capture_output=True).stdout
         return cls(width, height, data)
 
+    @classmethod
+    def from_ppm(cls, ppm):
+        """Parses a binary PPM (P6, maxval 255) without comments."""
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        check(header, "not an 8-bit binary PPM image")
+        width, height = int(header.group(1)), int(header.group(2))
+        return cls(width, height, ppm[header.end():header.end() + width * height * 3])
+
+    def save(self, path):
+        """Writes the image as PNG."""
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
+                        "rgb:-", path], input=self.data, check=True)
+
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
@@ -205,10 +218,11 @@ class Window:
         an inactive window's shortcuts (Return on the menu) never fire."""
         self.session.tool(["xdotool", "windowfocus", "--sync", self.id])
 
-    def screenshot(self, path):
-        """Saves the window's contents as PNG and returns them as an Image."""
-        self.session.tool(["import", "-window", self.id, path])
-        return Image.load(path)
+    def screenshot(self):
+        """The window's contents as an Image; one process per shot keeps
+        polling quick on a loaded machine."""
+        return Image.from_ppm(self.session.tool(
+            ["import", "-window", self.id, "-depth", "8", "ppm:-"], binary=True))
 
 
 class XSession:
@@ -249,10 +263,10 @@ class XSession:
                 text += chunk
         return text.decode().strip()
 
-    def tool(self, argv, check=True):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
+    def tool(self, argv, check=True, binary=False):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=not binary)
         if check and result.returncode != 0:
-            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
+            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
         return result.stdout
 
     def start(self, argv, cwd, name="program"):
