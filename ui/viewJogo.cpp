@@ -103,6 +103,17 @@ QStringList lettersOf(const std::string& word)
     return letters;
 }
 
+// A pasted name may hold line breaks and other control characters; on the
+// one-line score row each shows as a space, so that the row keeps its height.
+QString oneLine(QString name)
+{
+    for (QChar& character : name)
+        if (character.category() == QChar::Other_Control || character == QChar::LineSeparator
+            || character == QChar::ParagraphSeparator)
+            character = QLatin1Char(' ');
+    return name;
+}
+
 // A letter without a tile of its own is drawn with the tile of its base
 // letter: ü as u, à as a.
 QString baseLetter(const QString& letter)
@@ -286,7 +297,7 @@ void Game::open(const QString& name1, const QString& name2)
 {
     parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
     parent.setFixedSize(screen_size);
-    showNames(name1.toUpper(), name2.toUpper());
+    showNames(oneLine(name1.toUpper()), oneLine(name2.toUpper()));
     try {
         controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);
         controller->novaPartida();
