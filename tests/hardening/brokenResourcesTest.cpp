@@ -1,0 +1,176 @@
+// Every way a resource can be broken ends the same way: a message on
+// standard error that names the file, exit status 1, and no crash. Image
+// failures stop the real program at start-up; word-list failures come when
+// the game screen opens, so those runs have a scripted player reach it.
+#include "resourceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// Guards against a run that hangs; a healthy run ends in well under a second.
+constexpr int hang_limit_ms = 60'000;
+
+const QByteArray good_list = QByteArray("terra\nletra\nnação\n");
+
+enum class Driver {
+    program,          // the real program, ending at start-up
+    scripted_player,  // the window with names typed and Return pressed
+};
+
+struct BrokenCase {
+    const char* name;
+    Driver driver;
+    QByteArray word_list; // null: no word list file is written
+    std::function<void(const ResourceTree&)> breakIt;
+    QString named_file;     // relative path that the message must name
+    QString reason;         // a part of the message that says what is wrong
+    bool needs_non_root = false;
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<BrokenCase>& broken)
+{
+    return broken.param.name;
+}
+
+void replaceFile(const ResourceTree& tree, const QString& relative_path, const QByteArray& bytes)
+{
+    QFile::remove(tree.pathOf(relative_path));
+    tree.writeFile(relative_path, bytes);
+}
+
+void truncateToHalf(const ResourceTree& tree, const QString& relative_path)
+{
+    QFile image(tree.pathOf(relative_path));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray half = image.readAll().left(static_cast<int>(image.size() / 2));
+    image.close();
+    replaceFile(tree, relative_path, half);
+}
+
+const BrokenCase cases[] = {
+    {"list_missing", Driver::scripted_player, QByteArray(), [](const ResourceTree&) {},
+     "./brazilian", "No such file or directory"},
+    {"list_unreadable", Driver::scripted_player, good_list,
+     [](const ResourceTree& tree) { QFile::setPermissions(tree.pathOf("brazilian"), QFileDevice::Permissions()); },
+     "./brazilian", "Permission denied", true},
+    // Unreadable even for root: the path leads through a file.
+    {"list_behind_a_file", Driver::scripted_player, QByteArray(),
+     [](const ResourceTree& tree) {
+         tree.writeFile("not-a-folder", "x");
+         QFile::link(tree.pathOf("not-a-folder/brazilian"), tree.pathOf("brazilian"));
+     },
+     "./brazilian", "Not a directory"},
+    {"list_is_a_folder", Driver::scripted_player, QByteArray(),
+     [](const ResourceTree& tree) { QDir(tree.path()).mkdir("brazilian"); }, "./brazilian", "Is a directory"},
+    {"list_empty", Driver::scripted_player, QByteArray(""), [](const ResourceTree&) {},
+     "./brazilian", "no word of 5 characters"},
+    {"list_only_a_byte_order_mark", Driver::scripted_player, QByteArray("\xEF\xBB\xBF"),
+     [](const ResourceTree&) {}, "./brazilian", "no word of 5 characters"},
+    {"list_not_utf8", Driver::scripted_player, QByteArray("terra\nle\xFFtra\n"), [](const ResourceTree&) {},
+     "./brazilian", "line 2"},
+    {"list_without_five_letter_words", Driver::scripted_player, QByteArray("sol\nlua\nestrelas\n\n"),
+     [](const ResourceTree&) {}, "./brazilian", "no word of 5 characters"},
+    {"images_folder_missing", Driver::program, good_list,
+     [](const ResourceTree& tree) { QDir(tree.pathOf("images")).removeRecursively(); }, "images/title.png", ""},
+    {"image_missing", Driver::program, good_list,
+     [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/draw-warning.png")); },
+     "images/draw-warning.png", ""},
+    {"image_empty", Driver::program, good_list,
+     [](const ResourceTree& tree) { replaceFile(tree, "images/right-tile/right-tile-ç.png", ""); },
+     "images/right-tile/right-tile-ç.png", ""},
+    {"image_truncated", Driver::program, good_list,
+     [](const ResourceTree& tree) { truncateToHalf(tree, "images/wrong-tile/wrong-tile-z.png"); },
+     "images/wrong-tile/wrong-tile-z.png", ""},
+    {"image_not_a_png", Driver::program, good_list,
+     [](const ResourceTree& tree) { replaceFile(tree, "images/play-button-mouseover.png", "<svg>not a picture</svg>\n"); },
+     "images/play-button-mouseover.png", ""},
+};
+
+// What a crash leaves on standard error, from the C++ runtime, the C library
+// and the sanitizers.
+const QStringList crash_marks = {"Aborted", "terminate called", "core dumped", "Segmentation fault",
+                                 "AddressSanitizer", "LeakSanitizer", "runtime error:"};
+
+struct Outcome {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString errors;
+};
+
+Outcome runIn(const ResourceTree& tree, Driver driver)
+{
+    QProcess process;
+    process.setWorkingDirectory(tree.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(driver == Driver::program ? QStringLiteral(QUELVO_EXECUTABLE)
+                                            : QStringLiteral(QUELVO_SCRIPTED_PLAYER),
+                  QStringList());
+    Outcome run;
+    if (!process.waitForFinished(hang_limit_ms)) {
+        process.kill();
+        process.waitForFinished();
+        run.errors = QStringLiteral("did not end within %1 ms").arg(hang_limit_ms);
+        return run;
+    }
+    run.status = process.exitStatus();
+    run.code = process.exitCode();
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+class BrokenResource : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenResource, EndsWithAMessageNamingTheFileAndStatusOne)
+{
+    const BrokenCase& broken = GetParam();
+    if (broken.needs_non_root && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000; list_behind_a_file covers an unreadable list for root";
+    const ResourceTree tree(broken.word_list, broken.driver == Driver::program ? ResourceTree::Images::copied
+                                                                               : ResourceTree::Images::linked);
+    broken.breakIt(tree);
+
+    const Outcome run = runIn(tree, broken.driver);
+
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+    const QString full_path = tree.pathOf(broken.named_file);
+    EXPECT_TRUE(run.errors.contains("quelvo: ") && run.errors.contains(full_path))
+        << "standard error does not name " << full_path.toStdString() << ":\n" << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(broken.reason)) << run.errors.toStdString();
+    for (const QString& mark : crash_marks)
+        EXPECT_FALSE(run.errors.contains(mark)) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(tree.pathOf("core"))) << "a core file was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenResource, ::testing::ValuesIn(cases), caseName);
+
+// The same scripted run on intact resources reaches the game and ends with 0,
+// so status 1 above comes from the broken file and not from the harness.
+TEST(BrokenResourceHarness, IntactResourcesReachTheGame)
+{
+    const ResourceTree tree(good_list, ResourceTree::Images::linked);
+    const Outcome run = runIn(tree, Driver::scripted_player);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+}
+
+} // namespace
