@@ -87,9 +87,10 @@ class Image:
         return cls(width, height, ppm[header.end():header.end() + width * height * 3])
 
     def save(self, path):
-        """Writes the image as PNG."""
+        """Writes the image as PNG, without time stamps: the same picture
+        gives the same bytes."""
         subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
-                        "rgb:-", path], input=self.data, check=True)
+                        "rgb:-", "-strip", path], input=self.data, check=True)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
