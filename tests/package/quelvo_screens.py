@@ -159,7 +159,12 @@ class TextSampler:
     def __call__(self, text, point_size, colour="#FAFAFF"):
         self._count += 1
         path = os.path.join(self.out_dir, f"text-sample-{self._count}.png")
-        self.session.tool([self.sampler, path, str(point_size), colour, text])
+        # In a sanitizer build, Qt's libraries leave allocations that the
+        # leak checker would report at the sampler's exit; they are no
+        # concern of this test.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        self.session.tool([self.sampler, path, str(point_size), colour, text],
+                          env={"ASAN_OPTIONS": f"{asan}:detect_leaks=0" if asan else "detect_leaks=0"})
         return TextSample(Image.load(path))
 
 

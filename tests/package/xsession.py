@@ -264,8 +264,9 @@ class XSession:
                 text += chunk
         return text.decode().strip()
 
-    def tool(self, argv, check=True, binary=False):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=not binary)
+    def tool(self, argv, check=True, binary=False, env=None):
+        result = subprocess.run(argv, env={**self.env, **(env or {})}, capture_output=True,
+                                text=not binary)
         if check and result.returncode != 0:
             raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
         return result.stdout
