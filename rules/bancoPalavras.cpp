@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -34,6 +33,9 @@ constexpr std::uint32_t short_word_lengths = 64;
 // this length or more, counted again afterwards.
 constexpr std::size_t long_word = 255;
 constexpr std::size_t unlimited_room = std::numeric_limits<std::size_t>::max();
+// The longest line that the shortcut takes; longer ones, which no real word
+// list holds, go through ICU.
+constexpr std::size_t shortcut_room = 4096;
 
 std::string shownPath(const std::string& path)
 {
@@ -116,11 +118,44 @@ std::size_t countLineEnds(std::string_view text)
     return count;
 }
 
-std::uint64_t hashOf(std::string_view text)
+// A hash of eight bytes at a time, inline and cheap for the short keys of a
+// word list, with a final mix so that every bit depends on every byte.
+std::uint32_t hashOf(std::string_view text)
 {
-    return std::hash<std::string_view>{}(text);
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15;
+    std::uint64_t hash = text.size() * multiplier;
+    std::size_t i = 0;
+    auto mix = [&](std::uint64_t chunk) {
+        hash = (hash ^ chunk) * multiplier;
+        hash ^= hash >> 32;
+    };
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        mix(chunk);
+    }
+    if (i < text.size()) {
+        std::uint64_t chunk = 0; // the last bytes, in the same order as a full load
+        for (std::size_t k = 0; i + k < text.size(); ++k)
+            chunk |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
+        mix(chunk);
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCD;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash);
 }
 
+
+// Where the line after the one ending at `end` starts: past an LF, a CR, or
+// a CR LF; the text's size when there is none.
+std::size_t lineAfter(std::string_view text, std::size_t end)
+{
+    if (end >= text.size())
+        return text.size();
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return end + (crlf ? 2 : 1);
+}
 
 std::uint32_t narrow(std::size_t value)
 {
@@ -133,19 +168,22 @@ BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
     , word_list(readWholeFile(file_path))
 {
-    const std::vector<std::uint8_t> lengths = load();
-    buildFoldedIndex();
-    buildCandidates(lengths);
+    const Loaded loaded = load();
+    buildFoldedIndex(loaded.hashes);
+    buildCandidates(loaded.lengths);
 }
 
 BancoPalavras::~BancoPalavras() = default;
 
-// Splits the text at LF, CR and CR LF and keeps both forms of every line.
-// A list form written over the text it comes from never reaches bytes not
-// yet read as long as it is no longer than its line, which holds for every
-// line of ASCII and Latin-1 letters; should a line that ICU handles outgrow
-// that room, the unread text is moved aside and the line taken again.
-std::vector<std::uint8_t> BancoPalavras::load()
+// Splits the text at LF, CR and CR LF and keeps the list form of every line
+// with the hash of its folded form. List forms are written over the text
+// they come from: one is never longer than its line when the shortcut makes
+// it. The shortcut writes in place only where it cannot reach the line it
+// reads, since a line that it gives up on must be intact for ICU; near the
+// start it writes to scratch space instead. Should a line that ICU handles
+// outgrow the room in place, the unread text is moved aside and the line
+// taken again.
+BancoPalavras::Loaded BancoPalavras::load()
 {
     std::string moved_text;
     std::string_view text = word_list;
@@ -153,100 +191,77 @@ std::vector<std::uint8_t> BancoPalavras::load()
     bool in_place = true;
 
     const std::size_t line_ends = countLineEnds(text);
-    std::vector<std::uint8_t> lengths;
-    lengths.reserve(line_ends + 1);
+    Loaded loaded;
+    loaded.hashes.reserve(line_ends + 1);
+    loaded.lengths.reserve(line_ends + 1);
     word_starts.reserve(line_ends + 2);
-    folded_starts.reserve(line_ends + 2);
     word_starts.push_back(0);
-    folded_starts.push_back(0);
-    // Room for the folded forms of all the lines that the shortcut takes;
-    // addLine grows it for the others.
-    folded_forms.resize(text.size());
 
-    // The next LF and the next CR, each searched again only once passed.
-    std::size_t next_lf = text.find('\n');
-    std::size_t next_cr = text.find('\r');
+    std::string list_scratch(shortcut_room, '\0');
+    std::string folded_scratch(shortcut_room, '\0');
     std::size_t line_number = 1;
     for (std::size_t start = 0; start < text.size();) {
-        if (next_lf < start)
-            next_lf = text.find('\n', start);
-        if (next_cr < start)
-            next_cr = text.find('\r', start);
-        const std::size_t end = std::min({next_lf, next_cr, text.size()});
-        const bool crlf = end == next_cr && end + 1 == next_lf;
-        const std::size_t next = std::min(text.size(), end + (crlf ? 2 : 1));
-        const std::string_view line = text.substr(start, end - start);
-        const std::size_t room = in_place ? next - word_starts.back() : unlimited_room;
-        // Writing in place may overwrite the line itself only when the list
-        // form stays behind the line's own bytes.
-        const bool clear_of_line = !in_place || word_starts.back() + line.size() <= start;
-        const auto length = addLine(line, room, clear_of_line, line_number, text_offset + start);
-        if (!length) {
-            moved_text.assign(text.substr(start));
-            word_list.resize(word_starts.back() + moved_text.size());
-            text = moved_text;
-            text_offset += start;
-            in_place = false;
-            start = 0;
-            next_lf = text.find('\n');
-            next_cr = text.find('\r');
-            continue;
+        const std::size_t list_end = word_starts.back();
+        const bool direct = !in_place || start - list_end >= shortcut_room;
+        char* const list_out = direct ? word_list.data() + list_end : list_scratch.data();
+        std::size_t end = 0;
+        if (const auto written = WordForms::writeLatin1Line(text.substr(start), list_out,
+                                                            folded_scratch.data(), shortcut_room)) {
+            if (!direct)
+                std::memcpy(word_list.data() + list_end, list_out, written->list_bytes);
+            word_starts.push_back(narrow(list_end + written->list_bytes));
+            loaded.hashes.push_back(hashOf(std::string_view(folded_scratch.data(), written->folded_bytes)));
+            loaded.lengths.push_back(static_cast<std::uint8_t>(std::min(written->characters, long_word)));
+            end = start + written->line_bytes;
+        } else {
+            end = std::min(text.find_first_of("\n\r", start), text.size());
+            const std::size_t room = in_place ? lineAfter(text, end) - list_end : unlimited_room;
+            if (!addIcuLine(text.substr(start, end - start), room, line_number, text_offset + start,
+                            loaded)) {
+                moved_text.assign(text.substr(start));
+                word_list.resize(list_end + moved_text.size());
+                text = moved_text;
+                text_offset += start;
+                in_place = false;
+                start = 0;
+                continue;
+            }
         }
-        lengths.push_back(*length);
-        start = next;
+        start = lineAfter(text, end);
         ++line_number;
     }
     word_list.resize(word_starts.back());
-    folded_forms.resize(folded_starts.back());
-    return lengths;
+    return loaded;
 }
 
-// Writes both forms of one line after those of the lines before. Returns the
-// length in characters, or nothing, having written nothing, when the list
-// form needs more than `room` bytes.
-std::optional<std::uint8_t> BancoPalavras::addLine(std::string_view line, std::size_t room,
-                                                   bool clear_of_line, std::size_t line_number,
-                                                   std::size_t offset)
+bool BancoPalavras::addIcuLine(std::string_view line, std::size_t room, std::size_t line_number,
+                               std::size_t offset, Loaded& loaded)
 {
+    checkUtf8(line, line_number, offset);
+    std::string list_form;
+    std::string folded;
+    const std::size_t characters = WordForms::appendForms(line, list_form, folded);
+    if (list_form.size() > room)
+        return false;
     const std::size_t list_end = word_starts.back();
-    const std::size_t folded_end = folded_starts.back();
-    // The shortcut writes as it reads, and may give up halfway, when the line
-    // must still be intact for ICU: unless the list form cannot reach the
-    // line, it goes to scratch space first.
-    if (!clear_of_line && line_scratch.size() < line.size())
-        line_scratch.resize(line.size());
-    char* const list_out = clear_of_line ? word_list.data() + list_end : line_scratch.data();
-    std::size_t characters = 0;
-    if (const auto written = WordForms::writeLatin1Forms(line, list_out,
-                                                         folded_forms.data() + folded_end)) {
-        if (!clear_of_line)
-            std::memcpy(word_list.data() + list_end, line_scratch.data(), written->list_bytes);
-        word_starts.push_back(narrow(list_end + written->list_bytes));
-        folded_starts.push_back(narrow(folded_end + written->folded_bytes));
-        characters = written->characters;
-    } else {
-        checkUtf8(line, line_number, offset);
-        std::string list_form;
-        std::string folded;
-        characters = WordForms::appendForms(line, list_form, folded);
-        if (list_form.size() > room)
-            return std::nullopt;
-        constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
-        if (list_end + list_form.size() > largest_offset
-            || folded_end + folded.size() > largest_offset)
-            throw tooLarge(file_path);
-        // Out of place, both buffers grow by what the line takes beyond its
-        // own size, so that every later line still finds room.
-        auto growth = [&](std::size_t bytes) { return bytes > line.size() ? bytes - line.size() : 0; };
-        if (room == unlimited_room)
-            word_list.resize(word_list.size() + growth(list_form.size()));
-        folded_forms.resize(folded_forms.size() + growth(folded.size()));
-        list_form.copy(word_list.data() + list_end, list_form.size());
-        folded.copy(folded_forms.data() + folded_end, folded.size());
-        word_starts.push_back(narrow(list_end + list_form.size()));
-        folded_starts.push_back(narrow(folded_end + folded.size()));
-    }
-    return static_cast<std::uint8_t>(std::min<std::size_t>(characters, long_word));
+    constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
+    if (list_end + list_form.size() > largest_offset
+        || icu_folded_forms.size() + folded.size() > largest_offset)
+        throw tooLarge(file_path);
+    // Out of place, word_list grows by what the line takes beyond its own
+    // size, so that every later line still finds room.
+    if (room == unlimited_room && list_form.size() > line.size())
+        word_list.resize(word_list.size() + list_form.size() - line.size());
+    list_form.copy(word_list.data() + list_end, list_form.size());
+    word_starts.push_back(narrow(list_end + list_form.size()));
+    if (icu_folded_starts.empty())
+        icu_folded_starts.push_back(0);
+    icu_folded_words.push_back(narrow(word_starts.size() - 2));
+    icu_folded_forms += folded;
+    icu_folded_starts.push_back(narrow(icu_folded_forms.size()));
+    loaded.hashes.push_back(hashOf(folded));
+    loaded.lengths.push_back(static_cast<std::uint8_t>(std::min(characters, long_word)));
+    return true;
 }
 
 void BancoPalavras::checkUtf8(std::string_view line, std::size_t line_number,
@@ -272,55 +287,66 @@ std::string_view BancoPalavras::listForm(std::uint32_t word) const
                                               word_starts[word + 1] - word_starts[word]);
 }
 
-std::string_view BancoPalavras::foldedForm(std::uint32_t word) const
+std::string_view BancoPalavras::foldedForm(std::uint32_t word, std::string& scratch) const
 {
-    return std::string_view(folded_forms).substr(folded_starts[word],
-                                                 folded_starts[word + 1] - folded_starts[word]);
+    const auto icu = std::lower_bound(icu_folded_words.begin(), icu_folded_words.end(), word);
+    if (icu != icu_folded_words.end() && *icu == word) {
+        const auto i = static_cast<std::size_t>(icu - icu_folded_words.begin());
+        return std::string_view(icu_folded_forms)
+            .substr(icu_folded_starts[i], icu_folded_starts[i + 1] - icu_folded_starts[i]);
+    }
+    scratch.clear();
+    WordForms::appendFoldedForm(listForm(word), scratch);
+    return scratch;
 }
 
-std::uint32_t BancoPalavras::indexSlot(std::uint64_t hash, std::uint32_t word) const
+bool BancoPalavras::foldAlike(std::uint32_t first, std::uint32_t second, std::string& first_scratch,
+                              std::string& second_scratch) const
+{
+    return listForm(first) == listForm(second)
+        || foldedForm(first, first_scratch) == foldedForm(second, second_scratch);
+}
+
+std::uint32_t BancoPalavras::indexSlot(std::uint32_t hash, std::uint32_t word) const
 {
     const unsigned tag_bits = 32 - slot_word_bits;
-    const std::uint64_t tag = tag_bits == 0 ? 0 : hash >> (64 - tag_bits);
+    const std::uint64_t tag = tag_bits == 0 ? 0 : hash >> (32 - tag_bits);
     return static_cast<std::uint32_t>((tag << slot_word_bits) | (word + std::uint64_t{1}));
 }
 
-bool BancoPalavras::sameTag(std::uint32_t slot, std::uint64_t hash) const
+bool BancoPalavras::sameTag(std::uint32_t slot, std::uint32_t hash) const
 {
-    return indexSlot(hash, 0) >> slot_word_bits == slot >> slot_word_bits;
+    return (std::uint64_t{indexSlot(hash, 0)} ^ slot) >> slot_word_bits == 0;
 }
 
 std::uint32_t BancoPalavras::slotWord(std::uint32_t slot) const
 {
-    const std::uint32_t word_mask = static_cast<std::uint32_t>((std::uint64_t{1} << slot_word_bits) - 1);
+    const auto word_mask = static_cast<std::uint32_t>((std::uint64_t{1} << slot_word_bits) - 1);
     return (slot & word_mask) - 1;
 }
 
 // At most two thirds full, so every probe sequence meets an empty slot. The
 // table is far larger than the processor's caches, so the slot of a word a
-// few places ahead is fetched while the current one is placed.
-void BancoPalavras::buildFoldedIndex()
+// few places ahead is fetched while the current one is placed. Text is
+// compared only when a slot's tag matches, which is mostly for words that
+// do fold alike.
+void BancoPalavras::buildFoldedIndex(const std::vector<std::uint32_t>& hashes)
 {
-    const auto words = narrow(word_starts.size() - 1);
+    const auto words = narrow(hashes.size());
     slot_word_bits = static_cast<unsigned>(std::bit_width(words));
     folded_index.assign(std::bit_ceil(std::max<std::size_t>(16, words + words / 2)), 0);
     const std::size_t mask = folded_index.size() - 1;
     constexpr std::uint32_t ahead = 16;
-    std::array<std::uint64_t, ahead> hashes{};
-    for (std::uint32_t word = 0; word < std::min(ahead, words); ++word)
-        hashes[word] = hashOf(foldedForm(word));
+    std::string key_scratch;
+    std::string other_scratch;
     for (std::uint32_t word = 0; word < words; ++word) {
-        const std::uint64_t hash = hashes[word % ahead];
-        if (word + ahead < words) {
-            const std::uint64_t later = hashOf(foldedForm(word + ahead));
-            hashes[word % ahead] = later;
-            __builtin_prefetch(&folded_index[later & mask], 1);
-        }
-        const std::string_view key = foldedForm(word);
+        if (word + ahead < words)
+            __builtin_prefetch(&folded_index[hashes[word + ahead] & mask], 1);
+        const std::uint32_t hash = hashes[word];
         std::size_t slot = hash & mask;
         for (; folded_index[slot] != 0; slot = (slot + 1) & mask) {
             const std::uint32_t entry = folded_index[slot];
-            if (sameTag(entry, hash) && foldedForm(slotWord(entry)) == key)
+            if (sameTag(entry, hash) && foldAlike(slotWord(entry), word, key_scratch, other_scratch))
                 break; // a later word replaces an earlier one
         }
         folded_index[slot] = indexSlot(hash, word);
@@ -380,11 +406,12 @@ std::string BancoPalavras::getRandomWord(int wordLen)
 
 std::optional<std::uint32_t> BancoPalavras::findFolded(std::string_view folded) const
 {
-    const std::uint64_t hash = hashOf(folded);
+    const std::uint32_t hash = hashOf(folded);
     const std::size_t mask = folded_index.size() - 1;
+    std::string scratch;
     for (std::size_t slot = hash & mask; folded_index[slot] != 0; slot = (slot + 1) & mask) {
         const std::uint32_t entry = folded_index[slot];
-        if (sameTag(entry, hash) && foldedForm(slotWord(entry)) == folded)
+        if (sameTag(entry, hash) && foldedForm(slotWord(entry), scratch) == folded)
             return slotWord(entry);
     }
     return std::nullopt;

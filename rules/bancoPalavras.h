@@ -21,6 +21,11 @@ public:
     std::optional<std::string> verifyWord(const std::string& word) const;
 
 private:
+    // What loading leaves for the index and the candidates to be built from.
+    struct Loaded {
+        std::vector<std::uint32_t> hashes;  // of each word's folded form
+        std::vector<std::uint8_t> lengths;  // in characters; long_word and up counted again
+    };
     // The words of one length: candidates[begin, end).
     struct LengthRange {
         std::uint32_t length;
@@ -28,21 +33,24 @@ private:
         std::uint32_t end;
     };
 
-    // Turns the file's text in word_list into the list forms, in place, and
-    // returns every word's length in characters (255 standing for 255 or more).
-    std::vector<std::uint8_t> load();
-    std::optional<std::uint8_t> addLine(std::string_view line, std::size_t room,
-                                        bool clear_of_line, std::size_t line_number,
-                                        std::size_t offset);
+    Loaded load();
+    // A line that the shortcut does not take. False, having stored nothing,
+    // when its list form needs more than `room` bytes.
+    bool addIcuLine(std::string_view line, std::size_t room, std::size_t line_number,
+                    std::size_t offset, Loaded& loaded);
     void checkUtf8(std::string_view line, std::size_t line_number, std::size_t offset) const;
-    void buildFoldedIndex();
+    void buildFoldedIndex(const std::vector<std::uint32_t>& hashes);
     void buildCandidates(const std::vector<std::uint8_t>& lengths);
-    std::uint32_t indexSlot(std::uint64_t hash, std::uint32_t word) const;
-    bool sameTag(std::uint32_t slot, std::uint64_t hash) const;
-    std::uint32_t slotWord(std::uint32_t slot) const;
+
     std::string_view listForm(std::uint32_t word) const;
-    std::string_view foldedForm(std::uint32_t word) const;
+    // The folded form of a word, made in `scratch` unless ICU made it.
+    std::string_view foldedForm(std::uint32_t word, std::string& scratch) const;
     std::optional<std::uint32_t> findFolded(std::string_view folded) const;
+    bool foldAlike(std::uint32_t first, std::uint32_t second, std::string& first_scratch,
+                   std::string& second_scratch) const;
+    std::uint32_t indexSlot(std::uint32_t hash, std::uint32_t word) const;
+    bool sameTag(std::uint32_t slot, std::uint32_t hash) const;
+    std::uint32_t slotWord(std::uint32_t slot) const;
 
     // Absolute path of the file, kept for messages.
     std::string file_path;
@@ -50,9 +58,12 @@ private:
     // word_list[word_starts[i], word_starts[i + 1]).
     std::string word_list;
     std::vector<std::uint32_t> word_starts;
-    // The folded form of each word, laid out the same way.
-    std::string folded_forms;
-    std::vector<std::uint32_t> folded_starts;
+    // Folded forms are made again from the list form when needed, except for
+    // the rare words that ICU folds: their numbers, in file order, and their
+    // folded forms laid out like word_list.
+    std::vector<std::uint32_t> icu_folded_words;
+    std::string icu_folded_forms;
+    std::vector<std::uint32_t> icu_folded_starts;
     // Open-addressing hash table over the folded forms, linear probing. A
     // slot holds the word number plus one in its low slot_word_bits bits (0
     // when empty) and the top bits of the key's hash above, so that probes
@@ -60,8 +71,6 @@ private:
     // last one of the file.
     std::vector<std::uint32_t> folded_index;
     unsigned slot_word_bits = 0;
-    // Where the shortcut writes a list form before it is known to succeed.
-    std::string line_scratch;
     // Word numbers grouped by length in characters, file order within a group.
     std::vector<std::uint32_t> candidates;
     std::vector<LengthRange> candidate_lengths;

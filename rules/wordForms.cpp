@@ -1,6 +1,7 @@
 #include "wordForms.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,21 +54,13 @@ const std::array<bool, 0x80> ascii_white_space = [] {
     return table;
 }();
 
-// Characters from U+00C0 to U+00FF are never white space, so only ASCII
-// bytes can be trimmed on the shortcut.
-std::string_view trimAscii(std::string_view text)
+// White space that trimming removes on the shortcut: characters from U+00C0
+// to U+00FF are never white space, so only ASCII bytes need asking. Line
+// ends are white space too, but they end the line instead.
+bool isTrimmable(char c)
 {
-    auto is_space = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return isAscii(byte) && ascii_white_space[byte];
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin]))
-        ++begin;
-    while (end > begin && is_space(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    const auto byte = static_cast<unsigned char>(c);
+    return isAscii(byte) && ascii_white_space[byte] && byte != '\n' && byte != '\r';
 }
 
 constexpr std::uint64_t high_bits = 0x8080808080808080;
@@ -82,6 +75,33 @@ std::uint64_t lowerAscii8(std::uint64_t bytes)
     const std::uint64_t above_z = bytes + byte_ones * (0x7F - 'Z');
     const std::uint64_t upper = from_a & ~above_z & high_bits;
     return bytes | (upper >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
+// Whether some byte of `bytes` equals `byte`; exact, with no false alarms.
+bool hasByte(std::uint64_t bytes, unsigned char byte)
+{
+    constexpr std::uint64_t low_bits = ~high_bits;
+    const std::uint64_t x = bytes ^ (byte_ones * byte); // a matching byte becomes 0
+    return (~(((x & low_bits) + low_bits) | x | low_bits)) != 0;
+}
+
+// The high bit of every byte of `bytes` that is zero; exact.
+std::uint64_t zeroBytes(std::uint64_t bytes)
+{
+    constexpr std::uint64_t low_bits = ~high_bits;
+    return ~(((bytes & low_bits) + low_bits) | bytes | low_bits);
+}
+
+// The high bit of every line-end byte.
+std::uint64_t lineEnds8(std::uint64_t bytes)
+{
+    return zeroBytes(bytes ^ (byte_ones * '\n')) | zeroBytes(bytes ^ (byte_ones * '\r'));
+}
+
+// Eight ASCII bytes with no line end among them.
+bool isPlainAscii8(std::uint64_t bytes)
+{
+    return (bytes & high_bits) == 0 && !hasByte(bytes, '\n') && !hasByte(bytes, '\r');
 }
 
 unsigned char lowerAscii(unsigned char byte)
@@ -111,10 +131,12 @@ const char* foldLatin1(unsigned char continuation)
 bool appendFoldedLatin1(std::string_view text, std::string& out)
 {
     const std::size_t start = out.size();
+    out.resize(start + text.size()); // folding never lengthens such text
+    std::size_t size = start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (isAscii(byte)) {
-            out += static_cast<char>(byte);
+            out[size++] = static_cast<char>(byte);
             continue;
         }
         const char* fold = byte == latin1_lead && i + 1 < text.size()
@@ -124,9 +146,12 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
             out.resize(start);
             return false;
         }
-        out += fold;
+        out[size++] = fold[0];
+        if (fold[1] != '\0')
+            out[size++] = fold[1];
         ++i;
     }
+    out.resize(size);
     return true;
 }
 
@@ -155,44 +180,111 @@ const icu::Transliterator& toAscii()
 
 } // namespace
 
-std::optional<WordForms::Written> WordForms::writeLatin1Forms(std::string_view line,
-                                                             char* list_out, char* folded_out)
+namespace {
+
+// Most lines are a short word of plain ASCII letters: such a line is taken
+// sixteen bytes at a time, without a branch per byte. Nothing when the line
+// is not one, or the text or the room too short to read or write sixteen bytes.
+std::optional<WordForms::Written> writeShortAsciiLine(std::string_view text, char* list_out,
+                                                      char* folded_out, std::size_t room)
 {
-    const std::string_view word = trimAscii(line);
-    Written written{0, 0, 0};
-    for (std::size_t i = 0; i < word.size(); ++i, ++written.characters) {
+    constexpr std::size_t width = 2 * sizeof(std::uint64_t);
+    if (text.size() < width || room < width)
+        return std::nullopt;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, text.data(), sizeof first);
+    std::memcpy(&second, text.data() + sizeof first, sizeof second);
+    const std::uint64_t ends_first = lineEnds8(first);
+    const std::uint64_t ends_second = lineEnds8(second);
+    std::size_t length = 0;
+    std::uint64_t high_before_end = 0;
+    // x & (x - 1 with x the lowest end flag) keeps the bytes before the end.
+    if (ends_first != 0) {
+        const std::uint64_t end_bit = ends_first & (~ends_first + 1);
+        length = static_cast<std::size_t>(std::countr_zero(ends_first)) / 8;
+        high_before_end = first & (end_bit - 1) & high_bits;
+    } else if (ends_second != 0) {
+        const std::uint64_t end_bit = ends_second & (~ends_second + 1);
+        length = sizeof first + static_cast<std::size_t>(std::countr_zero(ends_second)) / 8;
+        high_before_end = (first & high_bits) | (second & (end_bit - 1) & high_bits);
+    } else {
+        return std::nullopt;
+    }
+    if (length == 0 || high_before_end != 0 || isTrimmable(text[0]) || isTrimmable(text[length - 1]))
+        return std::nullopt;
+    // Bytes past the end may be anything; a carry from them only runs on
+    // towards later bytes, and what is written there is never used.
+    first = lowerAscii8(first);
+    second = lowerAscii8(second);
+    std::memcpy(list_out, &first, sizeof first);
+    std::memcpy(list_out + sizeof first, &second, sizeof second);
+    std::memcpy(folded_out, &first, sizeof first);
+    std::memcpy(folded_out + sizeof first, &second, sizeof second);
+    return WordForms::Written{length, length, length, length};
+}
+
+} // namespace
+
+std::optional<WordForms::Written> WordForms::writeLatin1Line(std::string_view text,
+                                                            char* list_out, char* folded_out,
+                                                            std::size_t room)
+{
+    const char* const begin = text.data();
+    const char* const limit = begin + text.size();
+    if (const auto short_line = writeShortAsciiLine(text, list_out, folded_out, room))
+        return short_line;
+    const char* p = begin;
+    while (p < limit && isTrimmable(*p))
+        ++p;
+    Written written{0, 0, 0, 0};
+    auto put = [&](char list_byte, char folded_byte) {
+        list_out[written.list_bytes++] = list_byte;
+        folded_out[written.folded_bytes++] = folded_byte;
+    };
+    for (;;) {
         // Runs of ASCII, the bulk of the list, eight bytes at a time.
         std::uint64_t eight = 0;
-        while (i + sizeof eight <= word.size()
-               && (std::memcpy(&eight, word.data() + i, sizeof eight), (eight & high_bits) == 0)) {
+        while (limit - p >= 8 && written.list_bytes + 8 <= room
+               && (std::memcpy(&eight, p, sizeof eight), isPlainAscii8(eight))) {
             eight = lowerAscii8(eight);
             std::memcpy(list_out + written.list_bytes, &eight, sizeof eight);
             std::memcpy(folded_out + written.folded_bytes, &eight, sizeof eight);
-            written.list_bytes += sizeof eight;
-            written.folded_bytes += sizeof eight;
-            written.characters += sizeof eight;
-            i += sizeof eight;
+            written.list_bytes += 8;
+            written.folded_bytes += 8;
+            written.characters += 8;
+            p += 8;
         }
-        if (i == word.size())
+        if (p == limit || *p == '\n' || *p == '\r')
             break;
-        const auto byte = static_cast<unsigned char>(word[i]);
+        if (written.list_bytes + 2 > room)
+            return std::nullopt;
+        const auto byte = static_cast<unsigned char>(*p);
+        ++written.characters;
         if (isAscii(byte)) {
-            list_out[written.list_bytes++] = static_cast<char>(lowerAscii(byte));
-            folded_out[written.folded_bytes++] = static_cast<char>(lowerAscii(byte));
+            put(static_cast<char>(lowerAscii(byte)), static_cast<char>(lowerAscii(byte)));
+            ++p;
             continue;
         }
-        if (byte != latin1_lead || i + 1 >= word.size() || !U8_IS_TRAIL(word[i + 1]))
+        if (byte != latin1_lead || limit - p < 2 || !U8_IS_TRAIL(p[1]))
             return std::nullopt;
-        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(word[++i]));
+        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
         const char* fold = foldLatin1(continuation);
         if (fold == nullptr)
             return std::nullopt;
-        list_out[written.list_bytes++] = static_cast<char>(latin1_lead);
-        list_out[written.list_bytes++] = static_cast<char>(continuation);
         // A folded character never takes more bytes than the character itself.
-        folded_out[written.folded_bytes++] = fold[0];
+        put(static_cast<char>(latin1_lead), fold[0]);
+        list_out[written.list_bytes++] = static_cast<char>(continuation);
         if (fold[1] != '\0')
             folded_out[written.folded_bytes++] = fold[1];
+        p += 2;
+    }
+    written.line_bytes = static_cast<std::size_t>(p - begin);
+    // Trailing white space is ASCII, written alike to both forms.
+    while (written.list_bytes > 0 && isTrimmable(list_out[written.list_bytes - 1])) {
+        --written.list_bytes;
+        --written.folded_bytes;
+        --written.characters;
     }
     return written;
 }
@@ -204,8 +296,9 @@ std::size_t WordForms::appendForms(std::string_view line, std::string& list_out,
     const std::size_t folded_size = folded_out.size();
     list_out.resize(list_size + line.size());
     folded_out.resize(folded_size + line.size());
-    if (const auto written = writeLatin1Forms(line, list_out.data() + list_size,
-                                              folded_out.data() + folded_size)) {
+    const auto written = writeLatin1Line(line, list_out.data() + list_size,
+                                         folded_out.data() + folded_size, line.size());
+    if (written && written->line_bytes == line.size()) {
         list_out.resize(list_size + written->list_bytes);
         folded_out.resize(folded_size + written->folded_bytes);
         return written->characters;

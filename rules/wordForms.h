@@ -19,18 +19,22 @@ public:
     static constexpr const char* transliterator_id = "Any-Latin; Latin-ASCII";
 
     struct Written {
+        std::size_t line_bytes; // up to the line end, which is not included
         std::size_t list_bytes;
         std::size_t folded_bytes;
         std::size_t characters;
     };
 
     // The shortcut, for a line made of ASCII and the Latin-1 characters
-    // U+00C0..U+00FF: writes its list form at list_out and its folded form at
-    // folded_out, each of which needs room for line.size() bytes, and returns
-    // their sizes and the list form's length in characters. Returns nullopt
-    // for any other line, valid UTF-8 or not; what it wrote is then garbage.
-    static std::optional<Written> writeLatin1Forms(std::string_view line, char* list_out,
-                                                   char* folded_out);
+    // U+00C0..U+00FF. `text` runs from the start of the line on; the line ends
+    // at the first LF or CR, or with the text. Writes the line's list form at
+    // list_out and its folded form at folded_out, at most `room` bytes each,
+    // and returns how long the line was and what it wrote. Returns nullopt
+    // for any other line, valid UTF-8 or not, and for one that needs more
+    // room; what it wrote is then garbage. It may write anywhere in those
+    // `room` bytes, also past what it reports.
+    static std::optional<Written> writeLatin1Line(std::string_view text, char* list_out,
+                                                  char* folded_out, std::size_t room);
 
     // Appends the list form of a line to list_out and that form folded to
     // folded_out; returns the list form's length in characters.
