@@ -5,6 +5,7 @@
 #include "viewMenu.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QImage>
 #include <QImageReader>
@@ -13,12 +14,19 @@
 #include <QPixmap>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 InterfaceJogador::InterfaceJogador()
 {
+    // Reading the host's font configuration is a good part of the start-up;
+    // it runs beside the image decoding and is joined before the window is
+    // shown, also when a screen fails to build.
+    std::jthread font_set_up([] { QFontDatabase::families(); });
+
     container = new QWidget(this);
     setCentralWidget(container);
 
@@ -77,13 +85,52 @@ void InterfaceJogador::stopRun(const QString& message)
     box->open();
 }
 
-QPixmap loadImage(const std::string& relative_path)
+namespace {
+
+struct Decoded {
+    QImage image;
+    QString error;
+};
+
+Decoded decode(const QString& path)
 {
-    const QString path = QString::fromStdString(resource_path(relative_path));
     QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
+    Decoded decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.error = reader.errorString();
+    return decoded;
+}
+
+QPixmap toPixmap(const QString& path, Decoded&& decoded)
+{
+    if (decoded.image.isNull())
         throw std::runtime_error("cannot load the image " + path.toStdString() + " ("
-                                 + reader.errorString().toStdString() + ")");
-    return QPixmap::fromImage(std::move(image));
+                                 + decoded.error.toStdString() + ")");
+    return QPixmap::fromImage(std::move(decoded.image));
+}
+
+// Decoding is most of the start-up time; a few threads share it.
+constexpr unsigned max_decoding_threads = 8;
+
+} // namespace
+
+void loadImages(const std::vector<std::pair<std::string, QPixmap*>>& wanted)
+{
+    std::vector<QString> paths;
+    for (const auto& [relative_path, target] : wanted)
+        paths.push_back(QString::fromStdString(resource_path(relative_path)));
+
+    std::vector<Decoded> decoded(paths.size());
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, max_decoding_threads);
+    std::vector<std::thread> workers;
+    for (unsigned first = 0; first < threads; ++first)
+        workers.emplace_back([&, first] {
+            for (std::size_t i = first; i < paths.size(); i += threads)
+                decoded[i] = decode(paths[i]);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        *wanted[i].second = toPixmap(paths[i], std::move(decoded[i]));
 }

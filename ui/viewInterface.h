@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Game;
@@ -43,6 +44,7 @@ private:
     std::vector<QShortcut*> return_shortcuts; // Qt children of the window
 };
 
-// Decodes one image of the resource tree. Throws std::runtime_error naming
-// the full path when the file is missing or cannot be decoded.
-QPixmap loadImage(const std::string& relative_path);
+// Decodes images of the resource tree into their targets, several at once
+// on a few threads. Throws std::runtime_error naming the full path of the
+// first file, in the order given, that is missing or cannot be decoded.
+void loadImages(const std::vector<std::pair<std::string, QPixmap*>>& wanted);

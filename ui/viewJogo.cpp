@@ -153,7 +153,12 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window)
 
     // Siblings created later lie in front, so the creation order below is
     // the stacking order: title, score blocks, notices, board, end texts.
-    title_image = loadImage("images/title.png");
+    // The notices are decoded with the title; their labels come later.
+    loadImages({{"images/title.png", &title_image},
+                {"images/five-letters-warning.png", &five_letters_warning_image},
+                {"images/invalid-word-warning.png", &invalid_word_warning_image},
+                {"images/correct-word-warning.png", &correct_word_warning_image},
+                {"images/draw-warning.png", &draw_warning_image}});
     QLabel* title = imageLabel(mainframe, title_image);
     title->setAccessibleName(QStringLiteral("Quelvo"));
     title->setAlignment(Qt::AlignCenter);
@@ -214,11 +219,6 @@ void Game::buildScoreRow()
 
 void Game::buildNotices()
 {
-    five_letters_warning_image = loadImage("images/five-letters-warning.png");
-    invalid_word_warning_image = loadImage("images/invalid-word-warning.png");
-    correct_word_warning_image = loadImage("images/correct-word-warning.png");
-    draw_warning_image = loadImage("images/draw-warning.png");
-
     const std::array<const QPixmap*, 4> images{&five_letters_warning_image,
                                                &invalid_word_warning_image,
                                                &correct_word_warning_image, &draw_warning_image};
@@ -236,19 +236,21 @@ void Game::buildNotices()
 
 void Game::initBoardImages()
 {
-    empty.insert(key_empty, loadImage("images/empty-tile/empty-tile.png"));
-    empty.insert(key_selected_row, loadImage("images/empty-tile/empty-tile-selected-row.png"));
-    empty.insert(key_selected_tile, loadImage("images/empty-tile/empty-tile-selected-tile.png"));
+    std::vector<std::pair<std::string, QPixmap*>> wanted{
+        {"images/empty-tile/empty-tile.png", &empty[key_empty]},
+        {"images/empty-tile/empty-tile-selected-row.png", &empty[key_selected_row]},
+        {"images/empty-tile/empty-tile-selected-tile.png", &empty[key_selected_tile]}};
     for (QChar letter : plain_letters)
-        empty.insert(letter, loadImage("images/empty-tile/empty-tile-" + QString(letter).toStdString() + ".png"));
+        wanted.emplace_back("images/empty-tile/empty-tile-" + QString(letter).toStdString() + ".png", &empty[letter]);
 
     for (QChar character : plain_letters + accented_letters) {
         const QString letter(character);
         const std::string name = letter.toStdString();
-        right.insert(letter, loadImage("images/right-tile/right-tile-" + name + ".png"));
-        semi_correct.insert(letter, loadImage("images/semi-correct-tile/semi-correct-" + name + ".png"));
-        wrong.insert(letter, loadImage("images/wrong-tile/wrong-tile-" + name + ".png"));
+        wanted.emplace_back("images/right-tile/right-tile-" + name + ".png", &right[letter]);
+        wanted.emplace_back("images/semi-correct-tile/semi-correct-" + name + ".png", &semi_correct[letter]);
+        wanted.emplace_back("images/wrong-tile/wrong-tile-" + name + ".png", &wrong[letter]);
     }
+    loadImages(wanted);
 }
 
 void Game::buildBoard()
@@ -261,7 +263,7 @@ void Game::buildBoard()
     tiles->setSpacing(0);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            QLabel* tile = imageLabel(board_frame, empty[key_empty]);
+            QLabel* tile = imageLabel(board_frame, empty.at(key_empty));
             tile->setObjectName(QStringLiteral("tile%1%2").arg(row).arg(column));
             tile->setAccessibleDescription(
                 QStringLiteral("linha %1, casa %2").arg(row + 1).arg(column + 1));
@@ -520,25 +522,25 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
 
 void Game::showEmptyTile(int row, int column)
 {
-    board[row][column]->setPixmap(empty[key_empty]);
+    board[row][column]->setPixmap(empty.at(key_empty));
     board[row][column]->setAccessibleName(QStringLiteral("casa vazia"));
 }
 
 void Game::showSelectedRowTile(int row, int column)
 {
-    board[row][column]->setPixmap(empty[key_selected_row]);
+    board[row][column]->setPixmap(empty.at(key_selected_row));
     board[row][column]->setAccessibleName(QStringLiteral("casa livre da linha em jogo"));
 }
 
 void Game::showSelectedTile(int row, int column)
 {
-    board[row][column]->setPixmap(empty[key_selected_tile]);
+    board[row][column]->setPixmap(empty.at(key_selected_tile));
     board[row][column]->setAccessibleName(QStringLiteral("próxima letra"));
 }
 
 void Game::showTypedTile(int row, int column, const QString& letter)
 {
-    board[row][column]->setPixmap(empty[letter]);
+    board[row][column]->setPixmap(empty.at(letter));
     board[row][column]->setAccessibleName(QStringLiteral("%1, digitada").arg(letter.toUpper()));
 }
 
@@ -554,9 +556,9 @@ void Game::showScoredTile(int row, int column, int hit, const QString& letter)
 
 const QPixmap& Game::scoredImage(const ImageSet& set, const QString& letter) const
 {
-    if (auto found = set.constFind(letter); found != set.cend())
-        return found.value();
-    if (auto found = set.constFind(baseLetter(letter)); found != set.cend())
-        return found.value();
-    return empty.constFind(key_empty).value();
+    if (auto found = set.find(letter); found != set.end())
+        return found->second;
+    if (auto found = set.find(baseLetter(letter)); found != set.end())
+        return found->second;
+    return empty.at(key_empty);
 }

@@ -3,11 +3,11 @@
 #include "matchView.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QPixmap>
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -49,7 +49,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    using ImageSet = QHash<QString, QPixmap>;
+    // Ordered maps: their elements stay in place while the sets are filled.
+    using ImageSet = std::map<QString, QPixmap>;
     static constexpr int rows = 6;
     static constexpr int columns = 5;
 

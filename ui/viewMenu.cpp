@@ -26,10 +26,8 @@ constexpr int notice_duration_ms = 1500;
 
 const QColor background{"#6e5c62"};
 const QColor border_colour{"#312a2c"};
-
-const QString field_style = QStringLiteral(
-    "QLineEdit { color: #FAFAFF; background-color: #615458;"
-    " border: %1px solid #615458; }").arg(field_border_width);
+const QColor field_background{"#615458"};
+const QColor field_text{"#FAFAFF"};
 
 void fillBackground(QWidget* widget, const QColor& colour)
 {
@@ -46,12 +44,12 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
     , parent(window)
 {
     setObjectName(QStringLiteral("main_menu"));
-    title_image = loadImage("images/title.png");
-    player1_image = loadImage("images/player1.png");
-    player2_image = loadImage("images/player2.png");
-    names_warning_image = loadImage("images/empty-names-warning.png");
-    play_button_image = loadImage("images/play-button.png");
-    play_button_image_mouseover = loadImage("images/play-button-mouseover.png");
+    loadImages({{"images/title.png", &title_image},
+                {"images/player1.png", &player1_image},
+                {"images/player2.png", &player2_image},
+                {"images/empty-names-warning.png", &names_warning_image},
+                {"images/play-button.png", &play_button_image},
+                {"images/play-button-mouseover.png", &play_button_image_mouseover}});
     buildLayout();
     parent.bindReturn([this] { popupGame(nullptr); });
 }
@@ -128,8 +126,14 @@ QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
 
     field = new QLineEdit(border);
     field->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
-    field->setStyleSheet(field_style);
+    // A flat border in the field's own colour: no frame, a plain margin
+    // around the text, all of it painted with the field's background.
     field->setFrame(false);
+    field->setTextMargins(field_border_width, field_border_width, field_border_width, field_border_width);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, field_background);
+    palette.setColor(QPalette::Text, field_text);
+    field->setPalette(palette);
     field->setAccessibleName(accessible_name);
     cell->addWidget(field, 0, 0);
     return border;

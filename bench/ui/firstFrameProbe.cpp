@@ -1,0 +1,68 @@
+// Starts a window and prints the monotonic clock, in nanoseconds, once its
+// first frame has been painted; then quits. Built twice: with the game's
+// window (QUELVO_WINDOW) and with one plain 700 x 500 window, so that the
+// start-up benchmark can compare the two.
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#ifdef QUELVO_WINDOW
+#include "viewInterface.h"
+#endif
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Waits for the first paint of any widget of the window (a window covered
+// by opaque children gets no paint of its own), then lets the paint finish
+// and reach the screen before it reads the clock.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!seen && event->type() == QEvent::Paint) {
+            seen = true;
+            QTimer::singleShot(0, [] {
+                std::printf("%lld\n", monotonicNanoseconds());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+#ifdef QUELVO_WINDOW
+    auto window = std::make_unique<InterfaceJogador>();
+#else
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Minimal"));
+    window->setFixedSize(700, 500);
+#endif
+    FirstFrame first_frame;
+    application.installEventFilter(&first_frame);
+    window->show();
+    constexpr int patience_ms = 10000;
+    QTimer::singleShot(patience_ms, [] { QCoreApplication::exit(2); });
+    return application.exec();
+}
