@@ -135,7 +135,7 @@ def menu(play):
 
 def match(play):
     x, art = play.x, play.art
-    board = qs.Board.locate(play.until("the empty board", lambda s: _board(s, art)), art)
+    board = qs.Board.locate(play.until("the empty board", lambda s: qs.Board.seen(s, art)), art)
     first = play.until("one player highlighted",
                        lambda s: len(highlighted(s, board, qs.SEMI_CORRECT)) == 1)
     starter = highlighted(first, board, qs.SEMI_CORRECT)[0]
@@ -199,13 +199,6 @@ def match_end(play, board, starter):
     check(qs.band_is_empty(screen, qs.END_WORD_AT) and qs.band_is_empty(screen, qs.END_MESSAGE_AT),
           "the end texts stayed on the new match")
     check(not qs.notice_shown(screen, art, "correct-word-warning.png"), "the notice stayed on the new match")
-
-
-def _board(screen, art):
-    try:
-        return qs.Board.locate(screen, art)
-    except qs.Failure:
-        return None
 
 
 def run(program, sampler, source_dir, work_dir, docs=None):

@@ -141,20 +141,13 @@ def plays(program, work_dir, label):
         x.key("Return")
         window = x.wait_for_window(qs.GAME_TITLE, proc)
         wait_for("the game screen at its size", lambda: window.size() == qs.GAME_SIZE)
-        board = wait_for("the empty board", lambda: _locate(window.screenshot(), art))
+        board = wait_for("the empty board", lambda: qs.Board.seen(window.screenshot(), art))
         x.type(LIST_WORD)
         x.key("Return")
         scored = set(qs.COLOUR_NAMES)
         wait_for(f"row 0 scored after the list word {LIST_WORD!r}", lambda: all(
             board.colour(window.screenshot(), 0, c) in scored for c in range(qs.COLUMNS)))
         check(proc.poll() is None, "the program ended during the game")
-
-
-def _locate(screen, art):
-    try:
-        return qs.Board.locate(screen, art)
-    except Failure:
-        return None
 
 
 def fails_without_data(program, work_dir):

@@ -112,6 +112,15 @@ class Board:
               f"the board ({left}..{right}) is not centred in the window")
         return board
 
+    @classmethod
+    def seen(cls, screen, art):
+        """The board of a freshly reset game screen, or None while the
+        screen does not show one yet."""
+        try:
+            return cls.locate(screen, art)
+        except Failure:
+            return None
+
     def origin(self, row, column):
         return (self.x0 + column * self.step_x, self.y0 + row * self.step_y)
 
@@ -183,5 +192,3 @@ def text_shown(screen, sample, centre, band=(-20, 20), slack=2):
 def band_is_empty(screen, centre, band=(-20, 20)):
     return screen.box_of(0, centre[1] + band[0], screen.width, centre[1] + band[1]) is None
 
-
-__all__ = [name for name in dir() if not name.startswith("_")] + ["Failure"]

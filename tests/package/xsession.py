@@ -304,9 +304,6 @@ class XSession:
     def move_pointer(self, x, y):
         self.tool(["xdotool", "mousemove", "--sync", str(x), str(y)])
 
-    def click(self, button=1):
-        self.tool(["xdotool", "click", str(button)])
-
     def close(self):
         for proc, log in self.programs:
             if proc.poll() is None:
