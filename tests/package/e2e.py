@@ -112,8 +112,10 @@ def menu(play):
     # call does what a window manager does for a new window.
     x.move_pointer(left + 350, top + 250)
     window.focus()
-    play.save("menu", lambda s: s.find_centred(art["title.png"], 350, 45 + art["title.png"].height // 2),
-              "the menu with its title")
+    screen = play.save("menu", lambda s: s.find_centred(art["title.png"], 350, 45 + art["title.png"].height // 2),
+                       "the menu with its title")
+    check(not qs.notice_shown(screen, art, "empty-names-warning.png", qs.NAMES_NOTICE_AT),
+          "the names notice is up before anything was pressed")
 
     # Return with both names empty: the notice, and still the menu.
     play.notice_comes_and_goes("empty-names-warning.png", qs.NAMES_NOTICE_AT, ["Return"])
