@@ -139,10 +139,6 @@ std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& secon
     return first;
 }
 
-const Key backspace{Qt::Key_Backspace, QStringLiteral("\x08")};
-const Key return_key{Qt::Key_Return, QStringLiteral("\r")};
-const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
-
 std::vector<Key> entry(const QString& word)
 {
     return letters(word) + std::vector<Key>{return_key};

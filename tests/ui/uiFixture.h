@@ -58,9 +58,11 @@ QPoint centreOf(const QWidget* widget);
 
 std::vector<Key> letters(const QString& word);
 std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second);
-extern const Key backspace;
-extern const Key return_key;
-extern const Key shift;
+// Inline, so that they are ready before the tables of the test files that
+// include this header and are built from them at start-up.
+inline const Key backspace{Qt::Key_Backspace, QStringLiteral("\x08")};
+inline const Key return_key{Qt::Key_Return, QStringLiteral("\r")};
+inline const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
 // One accepted or refused entry: its letters, then Return.
 std::vector<Key> entry(const QString& word);
 
