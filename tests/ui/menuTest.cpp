@@ -22,7 +22,7 @@ QByteArray pixels(const QImage& image)
     return QByteArray(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes());
 }
 
-enum class Trigger { return_in_field, return_unfocused, press_on_play };
+enum class Trigger { return_in_field, return_unfocused, keypad_enter_in_field, press_on_play };
 
 struct NamesCase {
     const char* label;
@@ -56,10 +56,12 @@ protected:
     // Focuses the first field when the case asks for it, then triggers.
     void trigger(Trigger how)
     {
-        if (how == Trigger::return_in_field)
+        if (how == Trigger::return_in_field || how == Trigger::keypad_enter_in_field)
             QTest::mouseClick(nameField(0), Qt::LeftButton);
         if (how == Trigger::press_on_play)
             clickPlay();
+        else if (how == Trigger::keypad_enter_in_field)
+            press({Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
         else
             press(return_key);
     }
@@ -121,7 +123,8 @@ TEST_P(MenuRefusalTest, AMissingNameShowsTheNoticeAndChangesNothingElse)
     expectMenuShown();
     EXPECT_EQ(nameField(0)->text(), c.name1);
     EXPECT_EQ(nameField(1)->text(), c.name2);
-    QWidget* expected_focus = c.trigger == Trigger::return_in_field ? nameField(0) : nullptr;
+    const bool in_field = c.trigger == Trigger::return_in_field || c.trigger == Trigger::keypad_enter_in_field;
+    QWidget* expected_focus = in_field ? nameField(0) : nullptr;
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), expected_focus);
     EXPECT_TRUE(menu().isEnabled());
     EXPECT_TRUE(gameLabel("player1_name")->text().isEmpty());
@@ -132,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NamesCase{"both empty, Return", "", "", Trigger::return_unfocused},
                       NamesCase{"first empty, Return in a field", "", "bia", Trigger::return_in_field},
                       NamesCase{"second empty, press on Play", "ana", "", Trigger::press_on_play},
+                      NamesCase{"second empty, the keypad's Enter", "ana", "", Trigger::keypad_enter_in_field},
                       NamesCase{"both empty, press on Play", "", "", Trigger::press_on_play}));
 
 class MenuHandOverTest : public MenuTest, public ::testing::WithParamInterface<NamesCase> {};
@@ -164,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"press on Play", "ana", "bia", Trigger::press_on_play},
                       NamesCase{"blanks kept, mixed case kept", "  Ana Lúcia ", " bIA", Trigger::return_in_field},
                       NamesCase{"a name of blanks", "   ", "bia", Trigger::press_on_play},
+                      NamesCase{"the keypad's Enter in a field", "ana", "bia", Trigger::keypad_enter_in_field},
                       NamesCase{"equal names", "ana", "ana", Trigger::return_in_field}));
 
 TEST_F(MenuTest, PlayActsOnThePressEvenIfThePointerLeavesBeforeTheRelease)
