@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -36,6 +39,18 @@ constexpr std::size_t unlimited_room = std::numeric_limits<std::size_t>::max();
 // The longest line that the shortcut takes; longer ones, which no real word
 // list holds, go through ICU.
 constexpr std::size_t shortcut_room = 4096;
+// A list loads in chunks of about this size, one thread each, at most one
+// thread per processor and at most this many.
+constexpr std::size_t chunk_bytes = std::size_t{256} << 10;
+constexpr std::size_t most_threads = 8;
+// From this many words on, the folded index is filled in regions, one
+// thread each.
+constexpr std::size_t parallel_index_words = std::size_t{1} << 16;
+
+std::size_t threadsToUse()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, most_threads);
+}
 
 std::string shownPath(const std::string& path)
 {
@@ -147,6 +162,21 @@ std::uint32_t hashOf(std::string_view text)
 }
 
 
+// Where in `line` the first sequence that is not UTF-8 starts, if any.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view line)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    const auto length = static_cast<int32_t>(line.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t sequence_start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return static_cast<std::size_t>(sequence_start);
+    }
+    return std::nullopt;
+}
+
 // Where the line after the one ending at `end` starts: past an LF, a CR, or
 // a CR LF; the text's size when there is none.
 std::size_t lineAfter(std::string_view text, std::size_t end)
@@ -168,117 +198,184 @@ BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
     , word_list(readWholeFile(file_path))
 {
-    const Loaded loaded = load();
-    buildFoldedIndex(loaded.hashes);
-    buildCandidates(loaded.lengths);
+    const auto [hashes, lengths] = load();
+    // Both read the words only, and write nothing that the other reads.
+    auto candidates_built = std::async(std::launch::async | std::launch::deferred,
+                                       [this, &lengths = lengths] { buildCandidates(lengths); });
+    buildFoldedIndex(hashes);
+    candidates_built.get();
 }
 
 BancoPalavras::~BancoPalavras() = default;
 
-// Splits the text at LF, CR and CR LF and keeps the list form of every line
-// with the hash of its folded form. List forms are written over the text
-// they come from: one is never longer than its line when the shortcut makes
-// it. The shortcut writes in place only where it cannot reach the line it
-// reads, since a line that it gives up on must be intact for ICU; near the
-// start it writes to scratch space instead. Should a line that ICU handles
-// outgrow the room in place, the unread text is moved aside and the line
-// taken again.
-BancoPalavras::Loaded BancoPalavras::load()
+// A large list is cut at line ends into chunks that load side by side, each
+// writing its list forms over its own text; the chunks are then joined.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint8_t>> BancoPalavras::load()
 {
-    std::string moved_text;
-    std::string_view text = word_list;
-    std::size_t text_offset = 0; // of text[0] in the file
-    bool in_place = true;
-
-    const std::size_t line_ends = countLineEnds(text);
-    Loaded loaded;
-    loaded.hashes.reserve(line_ends + 1);
-    loaded.lengths.reserve(line_ends + 1);
-    word_starts.reserve(line_ends + 2);
-    word_starts.push_back(0);
-
-    std::string list_scratch(shortcut_room, '\0');
-    std::string folded_scratch(shortcut_room, '\0');
-    std::size_t line_number = 1;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t list_end = word_starts.back();
-        const bool direct = !in_place || start - list_end >= shortcut_room;
-        char* const list_out = direct ? word_list.data() + list_end : list_scratch.data();
-        std::size_t end = 0;
-        if (const auto written = WordForms::writeLatin1Line(text.substr(start), list_out,
-                                                            folded_scratch.data(), shortcut_room)) {
-            if (!direct)
-                std::memcpy(word_list.data() + list_end, list_out, written->list_bytes);
-            word_starts.push_back(narrow(list_end + written->list_bytes));
-            loaded.hashes.push_back(hashOf(std::string_view(folded_scratch.data(), written->folded_bytes)));
-            loaded.lengths.push_back(static_cast<std::uint8_t>(std::min(written->characters, long_word)));
-            end = start + written->line_bytes;
-        } else {
-            end = std::min(text.find_first_of("\n\r", start), text.size());
-            const std::size_t room = in_place ? lineAfter(text, end) - list_end : unlimited_room;
-            if (!addIcuLine(text.substr(start, end - start), room, line_number, text_offset + start,
-                            loaded)) {
-                moved_text.assign(text.substr(start));
-                word_list.resize(list_end + moved_text.size());
-                text = moved_text;
-                text_offset += start;
-                in_place = false;
-                start = 0;
-                continue;
-            }
+    const std::string_view text = word_list;
+    const std::size_t wanted = text.size() / chunk_bytes + 1;
+    const std::size_t count = std::min(wanted, threadsToUse());
+    std::vector<Chunk> chunks(count);
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t end = text.size();
+        if (k + 1 < count) {
+            const std::size_t nominal = std::max(begin, text.size() / count * (k + 1));
+            end = lineAfter(text, std::min(text.find_first_of("\n\r", nominal), text.size()));
         }
-        start = lineAfter(text, end);
-        ++line_number;
+        chunks[k].begin = begin;
+        chunks[k].end = end;
+        begin = end;
     }
-    word_list.resize(word_starts.back());
+
+    char* const bytes = word_list.data();
+    std::vector<std::future<void>> loading;
+    for (std::size_t k = 1; k < count; ++k)
+        loading.push_back(std::async(std::launch::async | std::launch::deferred,
+                                     [bytes, &chunk = chunks[k]] { loadChunk(bytes, chunk); }));
+    loadChunk(bytes, chunks[0]);
+    for (auto& chunk_loaded : loading)
+        chunk_loaded.get();
+
+    std::size_t lines_before = 0;
+    for (const Chunk& chunk : chunks) {
+        if (chunk.invalid)
+            throw std::runtime_error("The word list \"" + file_path + "\" is not valid UTF-8: line "
+                                     + std::to_string(lines_before + chunk.invalid->first)
+                                     + ", byte offset " + std::to_string(chunk.invalid->second)
+                                     + " from the start of the file.");
+        lines_before += chunk.lines;
+    }
+    joinChunks(chunks);
+
+    std::pair<std::vector<std::uint32_t>, std::vector<std::uint8_t>> loaded;
+    loaded.first.reserve(word_starts.size() - 1);
+    loaded.second.reserve(word_starts.size() - 1);
+    for (const Chunk& chunk : chunks) {
+        loaded.first.insert(loaded.first.end(), chunk.hashes.begin(), chunk.hashes.end());
+        loaded.second.insert(loaded.second.end(), chunk.lengths.begin(), chunk.lengths.end());
+    }
     return loaded;
 }
 
-bool BancoPalavras::addIcuLine(std::string_view line, std::size_t room, std::size_t line_number,
-                               std::size_t offset, Loaded& loaded)
+// The chunks' list forms move down to follow one another. A chunk's new
+// place never lies beyond its text, so none is overwritten before it has
+// moved, unless some chunk grew out of its text: then all are copied afresh.
+void BancoPalavras::joinChunks(std::vector<Chunk>& chunks)
 {
-    checkUtf8(line, line_number, offset);
+    std::size_t total = 0;
+    std::size_t words = 0;
+    bool all_in_place = true;
+    for (const Chunk& chunk : chunks) {
+        total += chunk.list_bytes;
+        words += chunk.list_ends.size();
+        all_in_place = all_in_place && chunk.in_place;
+    }
+    constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
+    std::size_t icu_bytes = 0;
+    for (const Chunk& chunk : chunks)
+        icu_bytes += chunk.icu_forms.size();
+    if (total > largest_offset || words >= largest_offset || icu_bytes > largest_offset)
+        throw tooLarge(file_path);
+
+    std::string joined;
+    if (!all_in_place)
+        joined.resize(total);
+    char* const target = all_in_place ? word_list.data() : joined.data();
+    word_starts.reserve(words + 1);
+    word_starts.push_back(0);
+    std::size_t list_base = 0;
+    for (const Chunk& chunk : chunks) {
+        const char* source = chunk.in_place ? word_list.data() + chunk.begin : chunk.moved_list.data();
+        std::memmove(target + list_base, source, chunk.list_bytes);
+        const auto word_base = narrow(word_starts.size() - 1);
+        for (const std::uint32_t end : chunk.list_ends)
+            word_starts.push_back(narrow(list_base + end));
+        for (std::size_t i = 0; i < chunk.icu_words.size(); ++i) {
+            if (icu_folded_starts.empty())
+                icu_folded_starts.push_back(0);
+            icu_folded_words.push_back(word_base + chunk.icu_words[i]);
+            icu_folded_starts.push_back(narrow(icu_folded_forms.size() + chunk.icu_ends[i]));
+        }
+        icu_folded_forms += chunk.icu_forms;
+        list_base += chunk.list_bytes;
+    }
+    if (!all_in_place)
+        word_list = std::move(joined);
+    word_list.resize(total);
+}
+
+// Loads the lines of one chunk. The shortcut writes in place only where it
+// cannot reach the line it reads, since a line that it gives up on must be
+// intact for ICU; near the chunk's start it writes to scratch space first.
+// Should a line that ICU handles outgrow the room in place, the chunk's list
+// forms move to a buffer of their own. Stops at the first byte that is not
+// UTF-8. Touches nothing of the file's text outside the chunk.
+void BancoPalavras::loadChunk(char* text_bytes, Chunk& chunk)
+{
+    const std::string_view text(text_bytes + chunk.begin, chunk.end - chunk.begin);
+    const std::size_t line_ends = countLineEnds(text);
+    chunk.list_ends.reserve(line_ends + 1);
+    chunk.hashes.reserve(line_ends + 1);
+    chunk.lengths.reserve(line_ends + 1);
+    std::string list_scratch(shortcut_room, '\0');
+    std::string folded_scratch(shortcut_room, '\0');
+
+    for (std::size_t start = 0; start < text.size();) {
+        ++chunk.lines;
+        if (!chunk.in_place && chunk.moved_list.size() < chunk.list_bytes + shortcut_room)
+            chunk.moved_list.resize(2 * (chunk.list_bytes + shortcut_room));
+        char* const list_end = chunk.in_place ? text_bytes + chunk.begin + chunk.list_bytes
+                                              : chunk.moved_list.data() + chunk.list_bytes;
+        const bool direct = !chunk.in_place || start - chunk.list_bytes >= shortcut_room;
+        char* const list_out = direct ? list_end : list_scratch.data();
+        if (const auto written = WordForms::writeLatin1Line(text.substr(start), list_out,
+                                                            folded_scratch.data(), shortcut_room)) {
+            if (!direct)
+                std::memcpy(list_end, list_out, written->list_bytes);
+            chunk.list_bytes += written->list_bytes;
+            chunk.list_ends.push_back(narrow(chunk.list_bytes));
+            chunk.hashes.push_back(hashOf(std::string_view(folded_scratch.data(), written->folded_bytes)));
+            chunk.lengths.push_back(static_cast<std::uint8_t>(std::min(written->characters, long_word)));
+            start = lineAfter(text, start + written->line_bytes);
+            continue;
+        }
+
+        const std::size_t end = std::min(text.find_first_of("\n\r", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (const auto bad = firstInvalidUtf8(line)) {
+            chunk.invalid = {chunk.lines, chunk.begin + start + *bad};
+            return;
+        }
+        const std::size_t next = lineAfter(text, end);
+        addIcuLine(line, chunk.in_place ? next - chunk.list_bytes : unlimited_room, list_end, chunk);
+        start = next;
+    }
+}
+
+// Stores a line that the shortcut does not take, moving the chunk's list
+// forms out of place first when there is not `room` for it.
+void BancoPalavras::addIcuLine(std::string_view line, std::size_t room, char* list_out, Chunk& chunk)
+{
     std::string list_form;
     std::string folded;
     const std::size_t characters = WordForms::appendForms(line, list_form, folded);
-    if (list_form.size() > room)
-        return false;
-    const std::size_t list_end = word_starts.back();
-    constexpr std::size_t largest_offset = std::numeric_limits<std::uint32_t>::max();
-    if (list_end + list_form.size() > largest_offset
-        || icu_folded_forms.size() + folded.size() > largest_offset)
-        throw tooLarge(file_path);
-    // Out of place, word_list grows by what the line takes beyond its own
-    // size, so that every later line still finds room.
-    if (room == unlimited_room && list_form.size() > line.size())
-        word_list.resize(word_list.size() + list_form.size() - line.size());
-    list_form.copy(word_list.data() + list_end, list_form.size());
-    word_starts.push_back(narrow(list_end + list_form.size()));
-    if (icu_folded_starts.empty())
-        icu_folded_starts.push_back(0);
-    icu_folded_words.push_back(narrow(word_starts.size() - 2));
-    icu_folded_forms += folded;
-    icu_folded_starts.push_back(narrow(icu_folded_forms.size()));
-    loaded.hashes.push_back(hashOf(folded));
-    loaded.lengths.push_back(static_cast<std::uint8_t>(std::min(characters, long_word)));
-    return true;
-}
-
-void BancoPalavras::checkUtf8(std::string_view line, std::size_t line_number,
-                              std::size_t offset) const
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    const auto length = static_cast<int32_t>(line.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t sequence_start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0)
-            throw std::runtime_error("The word list \"" + file_path + "\" is not valid UTF-8: line "
-                                     + std::to_string(line_number) + ", byte offset "
-                                     + std::to_string(offset + static_cast<std::size_t>(sequence_start))
-                                     + " from the start of the file.");
+    if (list_form.size() > room) {
+        chunk.moved_list.assign(list_out - chunk.list_bytes, chunk.list_bytes);
+        chunk.in_place = false;
     }
+    if (!chunk.in_place) {
+        chunk.moved_list.resize(std::max(chunk.moved_list.size(), chunk.list_bytes + list_form.size()));
+        list_out = chunk.moved_list.data() + chunk.list_bytes;
+    }
+    list_form.copy(list_out, list_form.size());
+    chunk.list_bytes += list_form.size();
+    chunk.icu_words.push_back(narrow(chunk.list_ends.size()));
+    chunk.list_ends.push_back(narrow(chunk.list_bytes));
+    chunk.icu_forms += folded;
+    chunk.icu_ends.push_back(narrow(chunk.icu_forms.size()));
+    chunk.hashes.push_back(hashOf(folded));
+    chunk.lengths.push_back(static_cast<std::uint8_t>(std::min(characters, long_word)));
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
@@ -325,32 +422,62 @@ std::uint32_t BancoPalavras::slotWord(std::uint32_t slot) const
     return (slot & word_mask) - 1;
 }
 
-// At most two thirds full, so every probe sequence meets an empty slot. The
-// table is far larger than the processor's caches, so the slot of a word a
-// few places ahead is fetched while the current one is placed. Text is
-// compared only when a slot's tag matches, which is mostly for words that
-// do fold alike.
+// At most two thirds full. A large list's table is cut into regions by the
+// top bits of the hash, each a table of its own, filled side by side, each
+// small enough for a processor's cache. Should some region fill up, as
+// random hashes practically never do, the table is built again as one.
 void BancoPalavras::buildFoldedIndex(const std::vector<std::uint32_t>& hashes)
 {
     const auto words = narrow(hashes.size());
     slot_word_bits = static_cast<unsigned>(std::bit_width(words));
     folded_index.assign(std::bit_ceil(std::max<std::size_t>(16, words + words / 2)), 0);
-    const std::size_t mask = folded_index.size() - 1;
-    constexpr std::uint32_t ahead = 16;
+    if (words >= parallel_index_words && threadsToUse() > 1) {
+        index_region_bits = static_cast<unsigned>(std::bit_width(threadsToUse()) - 1);
+        std::vector<std::future<bool>> regions_filled;
+        for (std::uint32_t region = 1; region < (1u << index_region_bits); ++region)
+            regions_filled.push_back(std::async(std::launch::async | std::launch::deferred,
+                                                [this, &hashes, region] { return fillRegion(hashes, region); }));
+        bool filled = fillRegion(hashes, 0);
+        for (auto& region_filled : regions_filled)
+            filled = region_filled.get() && filled;
+        if (filled)
+            return;
+        std::fill(folded_index.begin(), folded_index.end(), 0);
+    }
+    index_region_bits = 0;
+    fillRegion(hashes, 0); // one region holds all words: the table is larger
+}
+
+// Places every word whose hash selects `region`, in file order, so that of
+// the words folding alike the last one stays. False when the region is full.
+bool BancoPalavras::fillRegion(const std::vector<std::uint32_t>& hashes, std::uint32_t region)
+{
+    const std::size_t region_size = folded_index.size() >> index_region_bits;
+    const std::size_t mask = region_size - 1;
+    std::uint32_t* const slots = folded_index.data() + region * region_size;
+    std::size_t placed = 0;
     std::string key_scratch;
     std::string other_scratch;
-    for (std::uint32_t word = 0; word < words; ++word) {
-        if (word + ahead < words)
-            __builtin_prefetch(&folded_index[hashes[word + ahead] & mask], 1);
+    for (std::uint32_t word = 0; word < hashes.size(); ++word) {
         const std::uint32_t hash = hashes[word];
+        if (regionOf(hash) != region)
+            continue;
         std::size_t slot = hash & mask;
-        for (; folded_index[slot] != 0; slot = (slot + 1) & mask) {
-            const std::uint32_t entry = folded_index[slot];
-            if (sameTag(entry, hash) && foldAlike(slotWord(entry), word, key_scratch, other_scratch))
+        for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (sameTag(slots[slot], hash)
+                && foldAlike(slotWord(slots[slot]), word, key_scratch, other_scratch))
                 break; // a later word replaces an earlier one
         }
-        folded_index[slot] = indexSlot(hash, word);
+        if (slots[slot] == 0 && ++placed == region_size)
+            return false; // a full region would leave probes without an end
+        slots[slot] = indexSlot(hash, word);
     }
+    return true;
+}
+
+std::uint32_t BancoPalavras::regionOf(std::uint32_t hash) const
+{
+    return index_region_bits == 0 ? 0 : hash >> (32 - index_region_bits);
 }
 
 // A counting sort by length keeps file order within each length.
@@ -407,12 +534,13 @@ std::string BancoPalavras::getRandomWord(int wordLen)
 std::optional<std::uint32_t> BancoPalavras::findFolded(std::string_view folded) const
 {
     const std::uint32_t hash = hashOf(folded);
-    const std::size_t mask = folded_index.size() - 1;
+    const std::size_t region_size = folded_index.size() >> index_region_bits;
+    const std::size_t mask = region_size - 1;
+    const std::uint32_t* const slots = folded_index.data() + regionOf(hash) * region_size;
     std::string scratch;
-    for (std::size_t slot = hash & mask; folded_index[slot] != 0; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = folded_index[slot];
-        if (sameTag(entry, hash) && foldedForm(slotWord(entry), scratch) == folded)
-            return slotWord(entry);
+    for (std::size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (sameTag(slots[slot], hash) && foldedForm(slotWord(slots[slot]), scratch) == folded)
+            return slotWord(slots[slot]);
     }
     return std::nullopt;
 }

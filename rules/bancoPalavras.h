@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The word list, loaded once from a UTF-8 file: draws hidden words and finds
@@ -21,10 +22,25 @@ public:
     std::optional<std::string> verifyWord(const std::string& word) const;
 
 private:
-    // What loading leaves for the index and the candidates to be built from.
-    struct Loaded {
+    // One stretch of whole lines of the file, loaded on a thread of its own;
+    // numbers of words and lines count from its start.
+    struct Chunk {
+        std::size_t begin = 0; // of its text in word_list
+        std::size_t end = 0;
+        // Its list forms, back to back: over its own text while they fit
+        // there, else in moved_list.
+        bool in_place = true;
+        std::string moved_list;
+        std::size_t list_bytes = 0;
+        std::vector<std::uint32_t> list_ends;
         std::vector<std::uint32_t> hashes;  // of each word's folded form
         std::vector<std::uint8_t> lengths;  // in characters; long_word and up counted again
+        std::vector<std::uint32_t> icu_words;
+        std::string icu_forms;
+        std::vector<std::uint32_t> icu_ends;
+        std::size_t lines = 0;
+        // The first byte that is not UTF-8: its line and its offset in the file.
+        std::optional<std::pair<std::size_t, std::size_t>> invalid;
     };
     // The words of one length: candidates[begin, end).
     struct LengthRange {
@@ -33,13 +49,15 @@ private:
         std::uint32_t end;
     };
 
-    Loaded load();
-    // A line that the shortcut does not take. False, having stored nothing,
-    // when its list form needs more than `room` bytes.
-    bool addIcuLine(std::string_view line, std::size_t room, std::size_t line_number,
-                    std::size_t offset, Loaded& loaded);
-    void checkUtf8(std::string_view line, std::size_t line_number, std::size_t offset) const;
+    // Turns the file's text in word_list into the list forms and returns,
+    // for every word, the hash of its folded form and its length.
+    std::pair<std::vector<std::uint32_t>, std::vector<std::uint8_t>> load();
+    static void loadChunk(char* text, Chunk& chunk);
+    static void addIcuLine(std::string_view line, std::size_t room, char* list_out, Chunk& chunk);
+    void joinChunks(std::vector<Chunk>& chunks);
     void buildFoldedIndex(const std::vector<std::uint32_t>& hashes);
+    bool fillRegion(const std::vector<std::uint32_t>& hashes, std::uint32_t region);
+    std::uint32_t regionOf(std::uint32_t hash) const;
     void buildCandidates(const std::vector<std::uint8_t>& lengths);
 
     std::string_view listForm(std::uint32_t word) const;
@@ -64,13 +82,15 @@ private:
     std::vector<std::uint32_t> icu_folded_words;
     std::string icu_folded_forms;
     std::vector<std::uint32_t> icu_folded_starts;
-    // Open-addressing hash table over the folded forms, linear probing. A
-    // slot holds the word number plus one in its low slot_word_bits bits (0
+    // Open-addressing hash table over the folded forms, linear probing, cut
+    // into 2^index_region_bits tables of equal size, chosen by the top bits
+    // of a key's hash. A slot holds the word number plus one in its low slot_word_bits bits (0
     // when empty) and the top bits of the key's hash above, so that probes
     // rarely need to compare text. Of the words folding alike it keeps the
     // last one of the file.
     std::vector<std::uint32_t> folded_index;
     unsigned slot_word_bits = 0;
+    unsigned index_region_bits = 0;
     // Word numbers grouped by length in characters, file order within a group.
     std::vector<std::uint32_t> candidates;
     std::vector<LengthRange> candidate_lengths;
