@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +16,20 @@
 #include "scratchDirectory.h"
 
 namespace {
+
+std::string shippedList()
+{
+    std::ifstream file(QUELVO_SHIPPED_WORD_LIST, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string withLineEnds(const std::string& text, const std::string& line_end)
+{
+    std::string result;
+    for (const char c : text)
+        result += c == '\n' ? line_end : std::string(1, c);
+    return result;
+}
 
 // The message of the std::runtime_error that f throws, or "" if none.
 template <typename F>
@@ -52,6 +68,9 @@ TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
         {"Unicode white space trimmed", "\u00A0sabiá\u2003\n", "sabia", "sabiá"},
         {"byte-order mark stays in line 1", "\xEF\xBB\xBFsabia\n", "sabia", std::nullopt},
         {"not in the list", "terra\n", "terno", std::nullopt},
+        // The list form outgrows its line: the text after it must survive.
+        {"lower-casing lengthens a line", "\u0130\u0130\u0130\u0130\nsol\n", "sol", "sol"},
+        {"lengthened line is found", "\u0130STANBUL\nsol\n", "istanbul", "i\u0307stanbul"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,5 +209,60 @@ TEST(BancoPalavras, LineEndAtTheEndOfTheFileAddsNoEmptyLine)
         BancoPalavras bank(directory.write("brazilian", list));
         EXPECT_EQ(bank.verifyWord(""), std::nullopt);
         EXPECT_FALSE(failureOf([&] { bank.getRandomWord(0); }).empty());
+    }
+}
+
+// A list this large loads in pieces side by side; what it holds must not
+// depend on where the pieces meet.
+TEST(BancoPalavras, LargeListGivesTheSameAnswersWhateverItsLineEnds)
+{
+    const std::string shipped = shippedList();
+    // Lines whose list form is longer than the line, at the very start where
+    // there is no room to spare, and words folding alike far apart.
+    std::string lengthening;
+    for (int i = 0; i < 50; ++i)
+        lengthening += "\u0130\u0130\u0130\u0130\u0130\u0130\n";
+    const std::string list = "sabia\n" + lengthening + shipped + "sábia\nzzzzz\n";
+    const std::vector<std::string> entries = {"sabia", "orgao", "casa", "zzzzz", "iiiiii", "abacaxi", "qqqqq"};
+
+    const ScratchDirectory directory;
+    std::vector<std::optional<std::string>> answers;
+    for (const char* line_end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(std::string("line end ") + (line_end[0] == '\n' ? "LF" : line_end[1] ? "CR LF" : "CR"));
+        BancoPalavras bank(directory.write("brazilian", withLineEnds(list, line_end)));
+        std::vector<std::optional<std::string>> found;
+        for (const std::string& entry : entries)
+            found.push_back(bank.verifyWord(entry));
+        EXPECT_EQ(found[0], "sábia");
+        EXPECT_EQ(found[3], "zzzzz");
+        EXPECT_EQ(found[4], "i\u0307i\u0307i\u0307i\u0307i\u0307i\u0307");
+        EXPECT_EQ(found[6], std::nullopt);
+        if (answers.empty())
+            answers = found;
+        EXPECT_EQ(found, answers);
+    }
+}
+
+TEST(BancoPalavras, LargeListReportsTheFirstInvalidByteByItsLine)
+{
+    const std::string shipped = shippedList();
+    const std::size_t lines = 275502;
+    const struct {
+        const char* name;
+        std::string list;
+        std::size_t line;
+        std::size_t offset;
+    } cases[] = {
+        {"near the end", shipped + "ok\nbad\xC3\n", lines + 2, shipped.size() + 6},
+        {"first of two", shipped + "bad\xFF\n" + shipped + "bad\xFF\n", lines + 1, shipped.size() + 3},
+        {"at the start", "\xFF\n" + shipped, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory directory;
+        const std::string path = directory.write("brazilian", c.list);
+        EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
+                  "The word list \"" + path + "\" is not valid UTF-8: line " + std::to_string(c.line)
+                      + ", byte offset " + std::to_string(c.offset) + " from the start of the file.");
     }
 }
