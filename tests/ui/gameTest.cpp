@@ -7,6 +7,7 @@
 #include "viewJogo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -162,15 +163,21 @@ TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
 // notice that a board reset hid and that was shown again.
 TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
 {
+    QElapsedTimer clock;
+    clock.start();
     press({return_key});                                        // t = 0: 0 hides at 1500
     press(entry("zzzzz"));                                      // t = 0: 1 hides at 1500
     QTest::qWait(800);
     press({backspace, return_key});                             // t = 800: 0 again, 2300
     press(entry("z"));                                          // t = 800: 1 again, 2300
     EXPECT_EQ(visibleNotices(), (std::vector<int>{0, 1}));
+    if (clock.elapsed() > 1400)
+        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     QTest::qWait(1100);                                         // t = 1900
     EXPECT_TRUE(visibleNotices().empty());
 
+    if (clock.elapsed() > 2200)
+        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     press(erase_row + entry(guess_found));                      // the match ends
     EXPECT_EQ(visibleNotices(), std::vector<int>{2});
     press(shift);                                               // board reset

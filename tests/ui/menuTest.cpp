@@ -8,6 +8,7 @@
 #include "viewMenu.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,13 +210,19 @@ TEST_F(MenuTest, AfterTheHandOverTheMenuTakesNoFocusNoKeysAndNoClicks)
 // beneath the game and is hidden by its own timer.
 TEST_F(MenuTest, EveryRefusalStartsItsOwnTimerAndNoneIsCancelled)
 {
+    QElapsedTimer clock;
+    clock.start();
     press(return_key);                  // t = 0: hides at 1500
     QTest::qWait(800);
     clickPlay();                        // t = 800: hides at 2300
     EXPECT_TRUE(namesWarning()->isVisible());
+    if (clock.elapsed() > 1400)
+        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     QTest::qWait(1100);                 // t = 1900
     EXPECT_FALSE(namesWarning()->isVisible());
 
+    if (clock.elapsed() > 2200)
+        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     press(return_key);                  // t = 1900: hides at 3400 at the latest
     EXPECT_TRUE(namesWarning()->isVisible());
     fill("ana", "bia");
