@@ -60,7 +60,8 @@ void loadShippedList(benchmark::State& state)
     }
     reportMemory(state);
 }
-BENCHMARK(loadShippedList)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+// Wall-clock time: loading runs on several threads.
+BENCHMARK(loadShippedList)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
 
 void verifyAcceptedEntry(benchmark::State& state)
 {
