@@ -31,6 +31,19 @@ bool dialogsVisible()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Until the application object stands, a fatal message from Qt means that the
+// platform could not start, most often a display that does not answer. Qt
+// would print several lines and abort; say it in one line and end the run.
+void platformFailureHandler(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type != QtFatalMsg)
+        return; // the fatal message that follows says it all
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "quelvo: cannot connect to the display %s; check DISPLAY, or run it under xvfb-run\n",
+        display && *display ? display : "(none)");
+    std::_Exit(EXIT_FAILURE);
+}
+
 void reportStartFailure(const char* message)
 {
     std::fprintf(stderr, "quelvo: %s\n", message);
@@ -49,7 +62,9 @@ int main(int argc, char* argv[])
         std::fputs("quelvo: no display found; set DISPLAY, or run it under xvfb-run\n", stderr);
         return EXIT_FAILURE;
     }
+    const QtMessageHandler default_handler = qInstallMessageHandler(platformFailureHandler);
     QApplication application(argc, argv);
+    qInstallMessageHandler(default_handler);
 
     // Every image is decoded while the window is built; a broken resource
     // tree ends the program here, before any window appears.

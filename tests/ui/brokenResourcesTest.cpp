@@ -29,7 +29,9 @@ struct StartCase {
     const char* label;
     // Prepares the resource directory; returns the line expected on stderr.
     std::function<QString(const QString& dir)> prepare;
-    bool display = true;
+    // The variable that names the display or platform, and its value.
+    const char* display_variable = "QT_QPA_PLATFORM";
+    const char* display_value = "offscreen";
 };
 
 void PrintTo(const StartCase& c, std::ostream* out)
@@ -57,8 +59,8 @@ TEST_P(StartFailureTest, TheProgramNamesTheFileAndExitsWithStatusOne)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    if (c.display)
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.display_variable)
+        environment.insert(c.display_variable, c.display_value);
     quelvo.setProcessEnvironment(environment);
     quelvo.setWorkingDirectory(dir);
     quelvo.start(QStringLiteral(QUELVO_EXECUTABLE), {});
@@ -97,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QString&) {
                       return QStringLiteral("quelvo: no display found; set DISPLAY, or run it under xvfb-run");
                   },
-                  false}));
+                  nullptr, nullptr},
+        StartCase{"a display that does not answer",
+                  [](const QString&) {
+                      return QStringLiteral("quelvo: cannot connect to the display :9917; check DISPLAY, or run it "
+                                            "under xvfb-run");
+                  },
+                  "DISPLAY", ":9917"}));
 
 struct WordListCase {
     const char* label;
