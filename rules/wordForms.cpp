@@ -77,15 +77,8 @@ std::uint64_t lowerAscii8(std::uint64_t bytes)
     return bytes | (upper >> 2); // 0x80 >> 2 is the case bit 0x20
 }
 
-// Whether some byte of `bytes` equals `byte`; exact, with no false alarms.
-bool hasByte(std::uint64_t bytes, unsigned char byte)
-{
-    constexpr std::uint64_t low_bits = ~high_bits;
-    const std::uint64_t x = bytes ^ (byte_ones * byte); // a matching byte becomes 0
-    return (~(((x & low_bits) + low_bits) | x | low_bits)) != 0;
-}
-
-// The high bit of every byte of `bytes` that is zero; exact.
+// The high bit of every byte of `bytes` that is zero, with no false alarms
+// (unlike the shorter test that only tells whether there is one).
 std::uint64_t zeroBytes(std::uint64_t bytes)
 {
     constexpr std::uint64_t low_bits = ~high_bits;
@@ -101,7 +94,7 @@ std::uint64_t lineEnds8(std::uint64_t bytes)
 // Eight ASCII bytes with no line end among them.
 bool isPlainAscii8(std::uint64_t bytes)
 {
-    return (bytes & high_bits) == 0 && !hasByte(bytes, '\n') && !hasByte(bytes, '\r');
+    return (bytes & high_bits) == 0 && lineEnds8(bytes) == 0;
 }
 
 unsigned char lowerAscii(unsigned char byte)

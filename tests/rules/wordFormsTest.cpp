@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -64,12 +65,30 @@ std::string utf8(char32_t c)
     return out;
 }
 
+// The shortcut on a line as the word bank hands it over: followed by a line
+// end and more text, so that it may read and write sixteen bytes at once.
+// ICU's forms when the shortcut declines the line.
+Forms shortcutForms(std::string_view line, std::string_view after = "\nmais texto depois")
+{
+    const std::string text = std::string(line) + std::string(after);
+    std::string list(4096, '\0');
+    std::string fold(4096, '\0');
+    const auto written = WordForms::writeLatin1Line(text, list.data(), fold.data(), list.size());
+    if (!written)
+        return formsIcu(line);
+    EXPECT_EQ(written->line_bytes, line.size()) << line;
+    return {list.substr(0, written->list_bytes), fold.substr(0, written->folded_bytes),
+            written->characters};
+}
+
 // Both forms of one text by the shortcut and by ICU alone; the shortcut may
 // never differ.
 void expectShortcutsAgree(const std::string& text)
 {
     SCOPED_TRACE("text \"" + text + "\"");
     EXPECT_EQ(forms(text), formsIcu(text));
+    EXPECT_EQ(shortcutForms(text), formsIcu(text));
+    EXPECT_EQ(shortcutForms(text, "\r"), formsIcu(text));
     // Not lower-cased first: upper-case letters must be left to ICU too.
     EXPECT_EQ(folded(text), foldedIcu(text));
 }
@@ -106,26 +125,31 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLatin1Character)
     }
 }
 
+// Walks the list as the word bank does, the shortcut reading on from each
+// line's start to the end of the text, and checks every line against ICU.
+// No line of the shipped list needs ICU.
 TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
 {
     std::ifstream file(QUELVO_SHIPPED_WORD_LIST, std::ios::binary);
     ASSERT_TRUE(file) << QUELVO_SHIPPED_WORD_LIST;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string list(4096, '\0');
+    std::string fold(4096, '\0');
     std::size_t lines = 0;
     std::size_t mismatches = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+    for (std::size_t start = 0; start < text.size() && mismatches <= 10; ++lines) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = std::string_view(text).substr(start, end - start);
-        if (forms(line) != formsIcu(line)) {
+        const auto written = WordForms::writeLatin1Line(std::string_view(text).substr(start),
+                                                        list.data(), fold.data(), list.size());
+        const Forms made = written ? Forms{list.substr(0, written->list_bytes),
+                                           fold.substr(0, written->folded_bytes), written->characters}
+                                   : Forms{};
+        if (!written || written->line_bytes != line.size() || made != formsIcu(line)) {
             ++mismatches;
             ADD_FAILURE() << "line " << lines + 1 << ": \"" << line << "\"";
         }
-        ++lines;
         start = end + 1;
-        if (mismatches > 10)
-            break;
     }
     EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(lines, 275502u);
