@@ -150,7 +150,7 @@ std::uint32_t hashOf(std::string_view text)
         mix(chunk);
     }
     if (i < text.size()) {
-        std::uint64_t chunk = 0; // the last bytes, in the same order as a full load
+        std::uint64_t chunk = 0; // the last bytes, padded with zeros
         for (std::size_t k = 0; i + k < text.size(); ++k)
             chunk |= std::uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
         mix(chunk);
@@ -160,7 +160,6 @@ std::uint32_t hashOf(std::string_view text)
     hash ^= hash >> 33;
     return static_cast<std::uint32_t>(hash);
 }
-
 
 // Where in `line` the first sequence that is not UTF-8 starts, if any.
 std::optional<std::size_t> firstInvalidUtf8(std::string_view line)

@@ -9,7 +9,9 @@
 
 // The word list, loaded once from a UTF-8 file: draws hidden words and finds
 // typed entries by their folded (accent-free) form. Owned by the controller.
-// Loading throws std::runtime_error with a message a player can act on.
+// Loading throws std::runtime_error with a message a player can act on, and
+// may use a few threads, all finished before the constructor returns; after
+// that the word bank is used from one thread.
 class BancoPalavras {
 public:
     explicit BancoPalavras(const std::string& file_path);

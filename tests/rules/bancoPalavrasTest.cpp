@@ -95,6 +95,8 @@ TEST(BancoPalavras, DrawsOnlyWordsOfTheLengthAskedInCharacters)
         {"every word of the length comes up", "casa\nsol\nmesa\n", 4, {"casa", "mesa"}},
         {"list form is drawn", "  Brasil\r\n", 6, {"brasil"}},
         {"byte-order mark counts as a character", "\xEF\xBB\xBFsabia\n", 6, {"\uFEFFsabia"}},
+        {"long words", std::string(70, 'a') + "\n" + std::string(300, 'b') + "\n", 300, {std::string(300, 'b')}},
+        {"long words", std::string(70, 'a') + "\n" + std::string(300, 'b') + "\n", 70, {std::string(70, 'a')}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
