@@ -36,9 +36,9 @@ bool PlaySession::press(const Key& key, const QWidget* expected_target)
         return false;
     // One press and its release, the modifiers only as state: QTest would
     // add presses of the modifier keys, and each of those is a key press too.
-    QKeyEvent pressed(QEvent::KeyPress, key.key, key.modifiers, key.text);
+    QKeyEvent pressed(QEvent::KeyPress, key.key, key.modifiers, key.text, key.auto_repeat);
     QApplication::sendEvent(target, &pressed);
-    QKeyEvent released(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+    QKeyEvent released(QEvent::KeyRelease, key.key, key.modifiers, key.text, key.auto_repeat);
     QApplication::sendEvent(target, &released);
     return true;
 }

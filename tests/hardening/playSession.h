@@ -12,11 +12,12 @@ class QWidget;
 class ResourceTree;
 
 // One key press as the window system delivers it: the key, the text it
-// types and the modifiers held.
+// types, the modifiers held, and whether the key is held down.
 struct Key {
     int key;
     QString text;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool auto_repeat = false; // sent by a key that is held down
 };
 
 // The real window built in a resource tree, shown and active, driven by

@@ -85,6 +85,10 @@ const std::vector<Key> other_keys = {
     {Qt::Key_Home, ""},
     {Qt::Key_A, "\x01", Qt::ControlModifier},
     {Qt::Key_Z, "z", Qt::AltModifier},
+    {Qt::Key_unknown, "ab"}, // an input method may commit two letters at once
+    {Qt::Key_Backspace, "\x08", Qt::NoModifier, true},
+    {Qt::Key_E, "e", Qt::NoModifier, true},
+    {Qt::Key_Return, "\r", Qt::NoModifier, true},
 };
 
 Key letterKey(char letter, bool upper)
@@ -208,8 +212,14 @@ public:
         const Board after = reader.read();
         const bool over_after = reader.matchOver();
         QString why;
+        if (over_before && key.auto_repeat) {
+            // A key still held down from the last guess starts nothing.
+            if (!over_after || BoardReader::describe(after) != BoardReader::describe(before))
+                return QStringLiteral("a held-down key changed the ended match");
+            return {};
+        }
         if (over_before) {
-            // Any key starts the next match and is not typed into it.
+            // Any fresh key press starts the next match and is not typed into it.
             const auto cursor = BoardReader::runningShape(after, why);
             if (over_after || !cursor || cursor->row != 0 || cursor->column != 0)
                 return QStringLiteral("the key after a match did not start a fresh one. %1").arg(why);
