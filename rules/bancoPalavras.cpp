@@ -17,7 +17,9 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <unicode/utf8.h>
 
@@ -65,25 +67,41 @@ std::runtime_error unreadable(const std::string& path, int error_number)
                               + std::generic_category().message(error_number) + ".");
 }
 
+std::runtime_error notRegular(const std::string& path)
+{
+    return std::runtime_error("Cannot read the word list \"" + path
+                              + "\": it is not a regular file.");
+}
+
 std::runtime_error tooLarge(const std::string& path)
 {
     return std::runtime_error("The word list \"" + path
                               + "\" is too large: a word list of at most 1 GiB is expected.");
 }
 
-// The whole file in one read for a regular file; other kinds of file are
-// read until their end.
+// The whole file in one read. Only a regular file is a word list: a FIFO
+// would block the game forever and a device such as /dev/zero never ends,
+// so the file is opened without waiting and its kind checked first.
 std::string readWholeFile(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
-                                                               &std::fclose);
-    if (!file)
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
         throw unreadable(path, errno);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), &std::fclose);
+    if (!file) {
+        const int error_number = errno;
+        ::close(descriptor);
+        throw unreadable(path, error_number);
+    }
 
     struct stat info {};
-    std::size_t expected = 0;
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode))
-        expected = static_cast<std::size_t>(info.st_size);
+    if (::fstat(descriptor, &info) != 0)
+        throw unreadable(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw unreadable(path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw notRegular(path);
+    const auto expected = static_cast<std::size_t>(info.st_size);
     if (expected > largest_list_bytes)
         throw tooLarge(path);
 

@@ -139,6 +139,18 @@ TEST(BancoPalavras, MissingListOrDirectoryNamesThePathAndTheReason)
     }
 }
 
+// A pipe would keep the game waiting for a writer, a device may never end.
+TEST(BancoPalavras, OnlyARegularFileIsAWordList)
+{
+    const ScratchDirectory directory;
+    const std::string fifo = (directory.path() / "brazilian").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
+                  "Cannot read the word list \"" + path + "\": it is not a regular file.");
+    }
+}
+
 TEST(BancoPalavras, UnreadableListNamesThePathAndTheReason)
 {
     if (::geteuid() == 0)
