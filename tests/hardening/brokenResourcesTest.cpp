@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +80,10 @@ const BrokenCase cases[] = {
      "./brazilian", "Not a directory"},
     {"list_is_a_folder", Driver::scripted_player, QByteArray(),
      [](const ResourceTree& tree) { QDir(tree.path()).mkdir("brazilian"); }, "./brazilian", "Is a directory"},
+    // A pipe with no writer must not keep the game waiting.
+    {"list_is_a_fifo", Driver::scripted_player, QByteArray(),
+     [](const ResourceTree& tree) { ::mkfifo(tree.pathOf("brazilian").toLocal8Bit().constData(), 0600); },
+     "./brazilian", "not a regular file"},
     {"list_empty", Driver::scripted_player, QByteArray(""), [](const ResourceTree&) {},
      "./brazilian", "no word of 5 characters"},
     {"list_only_a_byte_order_mark", Driver::scripted_player, QByteArray("\xEF\xBB\xBF"),
