@@ -1,6 +1,7 @@
 #include "viewJogo.h"
 
 #include "controller.h"
+#include "screenFrame.h"
 #include "viewInterface.h"
 
 #include <QAccessible>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr QSize screen_size{700, 850};
-constexpr QMargins frame_padding{120, 45, 120, 45};
-constexpr int element_padding_x = 10;
 constexpr int column_width = 440;
 constexpr int score_row_gap = 35;
 constexpr int board_gap = 65;
@@ -45,7 +44,6 @@ constexpr int code_correct_word = 2;
 constexpr int code_draw = 3;
 constexpr int winner_draw = 2;
 
-const QColor background{"#6e5c62"};
 const QColor text_colour{"#FAFAFF"};
 const QColor current_player_colour{"#D3AD69"};
 const QColor winner_colour{"#3AA394"};
@@ -57,14 +55,6 @@ const QString key_selected_tile = QStringLiteral("selected-tile");
 const QString backspace = QStringLiteral("\x08");
 const QString plain_letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 const QString accented_letters = QStringLiteral("áéíóúâêôãõç");
-
-void fillBackground(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -134,21 +124,9 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window)
     setObjectName(QStringLiteral("game"));
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
 
-    auto* own_grid = new QGridLayout(this);
-    own_grid->setContentsMargins(0, 0, 0, 0);
-    mainframe = new QFrame(this);
-    mainframe->setObjectName(QStringLiteral("mainframe"));
-    mainframe->setFixedSize(screen_size);
-    mainframe->setContentsMargins(frame_padding);
-    fillBackground(mainframe);
-    own_grid->addWidget(mainframe, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-
-    // One column of three rows; the board's row takes the spare height.
-    // Every element keeps 10 px free at its left and right.
-    auto* grid = new QGridLayout(mainframe);
-    grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);
-    grid->setSpacing(0);
-    grid->setColumnStretch(0, 1);
+    mainframe = new ScreenFrame(this, screen_size);
+    // Three rows; the board's row takes the spare height.
+    QGridLayout* grid = mainframe->column();
     grid->setRowStretch(2, 1);
 
     // Siblings created later lie in front, so the creation order below is
@@ -177,7 +155,7 @@ QLabel* Game::imageLabel(QWidget* owner, const QPixmap& image)
 {
     auto* label = new QLabel(owner);
     label->setPixmap(image);
-    fillBackground(label);
+    ScreenFrame::fillBackground(label);
     return label;
 }
 
@@ -188,13 +166,13 @@ QLabel* Game::textLabel(QWidget* owner, int point_size)
     label->setTextFormat(Qt::PlainText);
     label->setFont(QFont(font_family, point_size, QFont::Bold));
     setTextColour(label, text_colour);
-    fillBackground(label);
+    ScreenFrame::fillBackground(label);
     return label;
 }
 
 void Game::buildScoreRow()
 {
-    auto* grid = static_cast<QGridLayout*>(mainframe->layout());
+    auto* grid = mainframe->column();
     auto block = [this, grid](QLabel*& name, QLabel*& score, Qt::Alignment side) {
         auto* frame = new QWidget(mainframe);
         auto* column = new QVBoxLayout(frame);
@@ -257,7 +235,7 @@ void Game::buildBoard()
 {
     board_frame = new QWidget(mainframe);
     board_frame->setObjectName(QStringLiteral("board_frame"));
-    fillBackground(board_frame);
+    ScreenFrame::fillBackground(board_frame);
     auto* tiles = new QGridLayout(board_frame);
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(0);
@@ -281,7 +259,7 @@ void Game::buildBoard()
     cell->addSpacing(board_gap);
     cell->addWidget(board_frame, 0, Qt::AlignHCenter);
     cell->addStretch(1);
-    static_cast<QGridLayout*>(mainframe->layout())->addLayout(cell, 2, 0);
+    mainframe->column()->addLayout(cell, 2, 0);
 }
 
 void Game::buildEndTexts()

@@ -12,6 +12,7 @@
 #include <string>
 
 class InterfaceJogador;
+class ScreenFrame;
 class QKeyEvent;
 class QLabel;
 class Quelvo;
@@ -89,7 +90,7 @@ private:
     ImageSet wrong;
 
     // Every label and frame below is a Qt child of this screen.
-    QFrame* mainframe = nullptr;
+    ScreenFrame* mainframe = nullptr;
     QWidget* score_player1 = nullptr;
     QWidget* score_player2 = nullptr;
     QLabel* player1_name = nullptr;

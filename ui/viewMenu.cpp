@@ -1,5 +1,6 @@
 #include "viewMenu.h"
 
+#include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
 
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr QSize screen_size{700, 500};
-constexpr QMargins frame_padding{120, 45, 120, 45};
-constexpr int element_padding_x = 10;
 constexpr int second_caption_gap = 15;
 constexpr int border_width = 3;
 constexpr int field_border_width = 10;
@@ -24,18 +23,9 @@ constexpr int field_border_width = 10;
 constexpr QPoint names_warning_centre{350, 140};
 constexpr int notice_duration_ms = 1500;
 
-const QColor background{"#6e5c62"};
 const QColor border_colour{"#312a2c"};
 const QColor field_background{"#615458"};
 const QColor field_text{"#FAFAFF"};
-
-void fillBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 
@@ -56,20 +46,9 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
 
 void MainMenu::buildLayout()
 {
-    auto* own_grid = new QGridLayout(this);
-    own_grid->setContentsMargins(0, 0, 0, 0);
-
-    mainframe = new QFrame(this);
-    mainframe->setObjectName(QStringLiteral("mainframe"));
-    mainframe->setFixedSize(screen_size);
-    mainframe->setContentsMargins(frame_padding);
-    fillBackground(mainframe, background);
-    own_grid->addWidget(mainframe, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-
-    auto* grid = new QGridLayout(mainframe);
-    grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);
-    grid->setSpacing(0);
-    grid->setColumnStretch(0, 1);
+    mainframe = new ScreenFrame(this, screen_size);
+    // Six rows; the first and the last share the spare height.
+    QGridLayout* grid = mainframe->column();
     grid->setRowStretch(0, 1);
     grid->setRowStretch(5, 1);
 
@@ -111,14 +90,14 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
     auto* label = new QLabel(mainframe);
     label->setPixmap(image);
     label->setAccessibleName(accessible_name);
-    fillBackground(label, background);
+    ScreenFrame::fillBackground(label);
     return label;
 }
 
 QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
 {
     auto* border = new QFrame(mainframe);
-    fillBackground(border, border_colour);
+    ScreenFrame::fillBackground(border, border_colour);
     auto* cell = new QGridLayout(border);
     cell->setContentsMargins(border_width, border_width, border_width, border_width);
     cell->setRowStretch(0, 1);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 class InterfaceJogador;
+class ScreenFrame;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -44,7 +45,7 @@ private:
 
     // Qt children of this screen. Each name field holds its own text, so
     // the field is the name's value: what is typed is what is shown.
-    QFrame* mainframe = nullptr;
+    ScreenFrame* mainframe = nullptr;
     QFrame* border_entry1 = nullptr;
     QFrame* border_entry2 = nullptr;
     QLineEdit* player1_name = nullptr;

@@ -1,0 +1,48 @@
+#include "screenFrame.h"
+
+#include <QGridLayout>
+#include <QPalette>
+
+namespace {
+
+constexpr QMargins frame_padding{120, 45, 120, 45};
+constexpr int element_padding_x = 10;
+
+} // namespace
+
+ScreenFrame::ScreenFrame(QWidget* screen, QSize size)
+    : QFrame(screen)
+{
+    setObjectName(QStringLiteral("mainframe"));
+    // The frame keeps its size whatever its children would like.
+    setFixedSize(size);
+    setContentsMargins(frame_padding);
+    fillBackground(this);
+
+    auto* screen_grid = new QGridLayout(screen);
+    screen_grid->setContentsMargins(0, 0, 0, 0);
+    screen_grid->addWidget(this, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+}
+
+QGridLayout* ScreenFrame::column() const
+{
+    return static_cast<QGridLayout*>(layout());
+}
+
+void ScreenFrame::fillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QColor ScreenFrame::background()
+{
+    return QColor(0x6e, 0x5c, 0x62); // #6e5c62
+}
