@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bancoPalavras.h"
+#include "failureOf.h"
 #include "scratchDirectory.h"
 
 namespace {
@@ -29,18 +30,6 @@ std::string withLineEnds(const std::string& text, const std::string& line_end)
     for (const char c : text)
         result += c == '\n' ? line_end : std::string(1, c);
     return result;
-}
-
-// The message of the std::runtime_error that f throws, or "" if none.
-template <typename F>
-std::string failureOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controller.h"
+#include "failureOf.h"
 #include "recordingView.h"
 #include "scratchDirectory.h"
 
@@ -78,16 +79,6 @@ void playInTurnOrder(Quelvo& controller, const std::vector<std::string>& entries
 std::string setCurPlayer(int player)
 {
     return "setCurPlayer " + std::to_string(player);
-}
-
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
 }
 
 } // namespace
