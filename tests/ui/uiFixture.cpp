@@ -1,14 +1,14 @@
 #include "uiFixture.h"
 
+#include "resourceTree.h"
+
 #include "viewInterface.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -35,17 +35,6 @@ const QByteArray standard_word_list = QByteArray(
     "sol\n"
     "\n"
     "casar\u00e3o\n");
-
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
 
 QByteArray imageBytes(const QPixmap& pixmap)
 {
@@ -97,7 +86,7 @@ QString makeResourceDir(const QString& root, const QByteArray& word_list, Images
     if (images == Images::linked)
         QFile::link(sourceImagesDir(), root + "/images");
     else if (images == Images::copied)
-        copyTree(sourceImagesDir(), root + "/images");
+        ResourceTree::copyTree(sourceImagesDir(), root + "/images");
     return root;
 }
 

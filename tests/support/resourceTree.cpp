@@ -7,9 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-void copyTree(const QString& from, const QString& to)
+void ResourceTree::copyTree(const QString& from, const QString& to)
 {
     QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -20,8 +18,6 @@ void copyTree(const QString& from, const QString& to)
             throw std::runtime_error("cannot copy " + source.toStdString());
     }
 }
-
-} // namespace
 
 ResourceTree::ResourceTree(const QByteArray& word_list, Images images)
 {

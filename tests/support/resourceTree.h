@@ -21,6 +21,9 @@ public:
     void enter() const;
 
     static QString sourceResources();
+    // Copies every file below `from` to the same place below `to`; throws
+    // when one cannot be copied.
+    static void copyTree(const QString& from, const QString& to);
     static QByteArray shippedWordList();
 
 private:
