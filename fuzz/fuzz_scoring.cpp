@@ -30,9 +30,6 @@
 namespace {
 
 constexpr size_t entry_length = 5;
-constexpr int right_place = 10;
-constexpr int elsewhere = 5;
-constexpr int absent = 0;
 
 std::filesystem::path work_dir;
 std::unique_ptr<icu::Transliterator> folder;
@@ -53,7 +50,7 @@ public:
     void refreshScore(int, int) override {}
     void setCurPlayer(int) override {}
     void showNotification(int, bool) override {}
-    void refreshBoard(const std::array<int, 5>&, const std::string&) override {}
+    void refreshBoard(const HitList&, const std::string&) override {}
     void notifyWinner(int, const std::string&, bool) override {}
 };
 
@@ -78,15 +75,15 @@ std::string toUtf8(const std::u32string& text)
     return out;
 }
 
-void checkHitList(const std::array<int, 5>& hits, const std::string& entry, const std::u32string& hidden)
+void checkHitList(const HitList& hits, const std::string& entry, const std::u32string& hidden)
 {
     for (int value : hits)
-        require(value == right_place || value == elsewhere || value == absent, "a hit value outside 0, 5, 10");
+        require(value == hit_right || value == hit_elsewhere || value == hit_absent, "a hit value outside 0, 5, 10");
 
     // Right place exactly where the folded hidden word has the typed letter.
     for (size_t i = 0; i < entry_length; ++i) {
         const bool same = i < hidden.size() && hidden[i] == static_cast<char32_t>(entry[i]);
-        require((hits[i] == right_place) == same, "a right-place mark where the letters differ, or none where they agree");
+        require((hits[i] == hit_right) == same, "a right-place mark where the letters differ, or none where they agree");
     }
 
     // Each letter earns as many hits as both words hold of it: no character of
@@ -100,10 +97,10 @@ void checkHitList(const std::array<int, 5>& hits, const std::string& entry, cons
         for (size_t i = 0; i < entry_length; ++i) {
             if (entry[i] != letter)
                 continue;
-            hit_count += hits[i] != absent;
-            if (hits[i] == absent)
+            hit_count += hits[i] != hit_absent;
+            if (hits[i] == hit_absent)
                 missed_one = true;
-            else if (hits[i] == elsewhere)
+            else if (hits[i] == hit_elsewhere)
                 require(!missed_one, "a 5 to the right of an unmarked copy of the same letter");
         }
         require(hit_count == std::min(in_entry, in_hidden), "a letter earns more or fewer hits than both words hold");
@@ -167,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u32string folded = foldedForm(hidden);
     require(bank.verifyWord(toUtf8(folded)) == hidden, "the bank folds the hidden word differently");
 
-    const std::array<int, 5> hits = match->verifyLetters(entry);
+    const HitList hits = match->verifyLetters(entry);
     checkHitList(hits, entry, folded);
     const int sum = std::accumulate(hits.begin(), hits.end(), 0);
     require(match->calculateScore(hits) == sum, "a first guess does not score its hit values");

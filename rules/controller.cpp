@@ -16,10 +16,6 @@ namespace {
 
 constexpr int hidden_word_length = 5;
 constexpr int guesses_per_match = 6;
-constexpr int right_place = 10;
-constexpr int elsewhere = 5;
-constexpr int invalid_word_notice = 1;
-constexpr int draw = 2;
 // Never a character of a folded word: stands for an entry byte that is not
 // an ASCII letter, or a position past the end of the entry.
 constexpr char32_t no_letter = 0xFFFFFFFF;
@@ -71,7 +67,7 @@ void Quelvo::verifyEntry(const std::string& entry)
     }
     hit_list = verifyLetters(entry);
     interface.refreshBoard(*hit_list, *word);
-    if (std::all_of(hit_list->begin(), hit_list->end(), [](int hit) { return hit == right_place; })) {
+    if (std::all_of(hit_list->begin(), hit_list->end(), [](int hit) { return hit == hit_right; })) {
         endMatch(indexOf(*cur_player), true);
         return;
     }
@@ -80,7 +76,7 @@ void Quelvo::verifyEntry(const std::string& entry)
     const int second = players_list[1].getScore();
     interface.refreshScore(first, second);
     if (turn_counter >= guesses_per_match) {
-        endMatch(first > second ? 0 : first < second ? 1 : draw, false);
+        endMatch(first > second ? 0 : first < second ? 1 : draw_result, false);
         return;
     }
     nextTurn();
@@ -105,28 +101,28 @@ void Quelvo::nextTurn()
 // remaining entry letter, left to right, takes the leftmost free match. A
 // folded word longer than five offers its extra characters to the second pass
 // only; one shorter than five has nothing to match at its missing positions.
-std::array<int, 5> Quelvo::verifyLetters(const std::string& entry) const
+HitList Quelvo::verifyLetters(const std::string& entry) const
 {
     const std::u32string& hidden = folded_random_word;
     auto letter = [&](std::size_t i) {
         const auto byte = i < entry.size() ? static_cast<unsigned char>(entry[i]) : 0x80;
         return byte < 0x80 ? static_cast<char32_t>(byte) : no_letter;
     };
-    std::array<int, 5> hits{};
+    HitList hits{};
     std::vector<bool> hidden_used(hidden.size(), false);
     for (std::size_t i = 0; i < hits.size(); ++i) {
         if (i < hidden.size() && hidden[i] == letter(i)) {
             hidden_used[i] = true;
-            hits[i] = right_place;
+            hits[i] = hit_right;
         }
     }
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        if (hits[i] == right_place)
+        if (hits[i] == hit_right)
             continue;
         for (std::size_t j = 0; j < hidden.size(); ++j) {
             if (!hidden_used[j] && hidden[j] == letter(i)) {
                 hidden_used[j] = true;
-                hits[i] = elsewhere;
+                hits[i] = hit_elsewhere;
                 break;
             }
         }
@@ -134,7 +130,7 @@ std::array<int, 5> Quelvo::verifyLetters(const std::string& entry) const
     return hits;
 }
 
-int Quelvo::calculateScore(const std::array<int, 5>& hits) const
+int Quelvo::calculateScore(const HitList& hits) const
 {
     const int current = cur_player != nullptr ? cur_player->getScore() : 0;
     return std::accumulate(hits.begin(), hits.end(), current);
@@ -160,7 +156,7 @@ int Quelvo::turnCounter() const
     return turn_counter;
 }
 
-const std::optional<std::array<int, 5>>& Quelvo::hitList() const
+const std::optional<HitList>& Quelvo::hitList() const
 {
     return hit_list;
 }

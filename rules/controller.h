@@ -6,9 +6,9 @@
 #include <string>
 
 #include "jogador.h"
+#include "matchView.h"
 
 class BancoPalavras;
-class MatchView;
 
 // Runs every match of the run between the same two players: draws the hidden
 // word and the first player, judges and scores each entry, passes the turn
@@ -25,8 +25,8 @@ public:
     Jogador& selectRandomPlayer();
     void verifyEntry(const std::string& entry);
     void nextTurn();
-    std::array<int, 5> verifyLetters(const std::string& entry) const;
-    int calculateScore(const std::array<int, 5>& hit_list) const;
+    HitList verifyLetters(const std::string& entry) const;
+    int calculateScore(const HitList& hit_list) const;
 
     // Read-only views of the match state.
     const std::string& randomWord() const;
@@ -35,7 +35,7 @@ public:
     int currentPlayer() const;
     int turnCounter() const;
     // Empty until the first accepted guess.
-    const std::optional<std::array<int, 5>>& hitList() const;
+    const std::optional<HitList>& hitList() const;
 
 private:
     int indexOf(const Jogador& record) const;
@@ -48,7 +48,7 @@ private:
     // Points into players_list; null until the first match starts.
     Jogador* cur_player = nullptr;
     int turn_counter = 1;
-    std::optional<std::array<int, 5>> hit_list;
+    std::optional<HitList> hit_list;
     // Not owned: the game screen owns this controller and outlives it.
     MatchView& interface;
     std::unique_ptr<BancoPalavras> word_base;

@@ -37,13 +37,6 @@ constexpr int score_point_size = 15;
 constexpr int end_word_point_size = 16;
 constexpr int end_message_point_size = 12;
 
-constexpr int hit_right = 10;
-constexpr int hit_elsewhere = 5;
-constexpr int code_five_letters = 0;
-constexpr int code_correct_word = 2;
-constexpr int code_draw = 3;
-constexpr int winner_draw = 2;
-
 const QColor text_colour{"#FAFAFF"};
 const QColor current_player_colour{"#D3AD69"};
 const QColor winner_colour{"#3AA394"};
@@ -391,7 +384,7 @@ void Game::eraseLetter()
 void Game::submitRow()
 {
     if (cur_column != columns) {
-        showNotification(code_five_letters);
+        showNotification(five_letters_notice);
         return;
     }
     QString entry;
@@ -446,7 +439,7 @@ void Game::showNotification(int code, bool autoFade)
         QTimer::singleShot(notice_duration_ms, notice, &QWidget::hide);
 }
 
-void Game::refreshBoard(const std::array<int, 5>& hit_list, const std::string& word)
+void Game::refreshBoard(const HitList& hit_list, const std::string& word)
 {
     if (cur_row >= rows)
         return;
@@ -466,15 +459,15 @@ void Game::refreshBoard(const std::array<int, 5>& hit_list, const std::string& w
 
 void Game::notifyWinner(int player, const std::string& word, bool rightWord)
 {
-    showNotification(player == winner_draw ? code_draw : code_correct_word, false);
+    showNotification(player == draw_result ? draw_notice : correct_word_notice, false);
 
     for (QLabel* label : {player1_name, player1_score, player2_name, player2_score})
         setTextColour(label, text_colour);
-    if (player == 0 || player == winner_draw) {
+    if (player == 0 || player == draw_result) {
         setTextColour(player1_name, winner_colour);
         setTextColour(player1_score, winner_colour);
     }
-    if (player == 1 || player == winner_draw) {
+    if (player == 1 || player == draw_result) {
         setTextColour(player2_name, winner_colour);
         setTextColour(player2_score, winner_colour);
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Hits = std::array<int, 5>;
+using Hits = HitList;
 
 // A controller that reads `list` as its word list from a scratch working
 // directory, reporting to a recording view.

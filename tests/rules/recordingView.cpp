@@ -16,7 +16,7 @@ void RecordingView::showNotification(int code, bool autoFade)
     calls.push_back("showNotification " + std::to_string(code) + (autoFade ? " fade" : " stay"));
 }
 
-void RecordingView::refreshBoard(const std::array<int, 5>& hit_list, const std::string& word)
+void RecordingView::refreshBoard(const HitList& hit_list, const std::string& word)
 {
     std::string hits;
     for (const int hit : hit_list)

@@ -12,7 +12,7 @@ public:
     void refreshScore(int scorePlayer1, int scorePlayer2) override;
     void setCurPlayer(int player) override;
     void showNotification(int code, bool autoFade = true) override;
-    void refreshBoard(const std::array<int, 5>& hit_list, const std::string& word) override;
+    void refreshBoard(const HitList& hit_list, const std::string& word) override;
     void notifyWinner(int player, const std::string& word, bool rightWord = true) override;
 
     std::vector<std::string> calls;

@@ -132,19 +132,19 @@ TEST_F(GameTest, TilesTellScreenReadersTheirLetterAndState)
     EXPECT_EQ(tile(2, 0)->accessibleName(), QStringLiteral("casa vazia"));
     press(std::vector<Key>{backspace} + entry(guess_30));
     EXPECT_EQ(tile(1, 0)->accessibleName(), QStringLiteral("C, letra em outro lugar"));
-    for (int code = 0; code < 4; ++code)
+    for (int code = five_letters_notice; code <= draw_notice; ++code)
         EXPECT_FALSE(notice(code)->accessibleName().isEmpty()) << code;
 }
 
 TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
 {
-    for (int code = 0; code < 4; ++code) {
+    for (int code = five_letters_notice; code <= draw_notice; ++code) {
         game().showNotification(code, false);
         EXPECT_EQ(centreOf(notice(code)), QPoint(350, 255)) << code;
     }
     // The notices fit between the score row and the board.
     const QWidget* board = game().findChild<QWidget*>("board_frame");
-    for (int code = 0; code < 4; ++code)
+    for (int code = five_letters_notice; code <= draw_notice; ++code)
         EXPECT_FALSE(notice(code)->geometry().intersects(board->geometry())) << code;
 
     // Later siblings are painted over earlier ones.
@@ -152,7 +152,7 @@ TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
     auto depth = [&](const QObject* child) { return stack.indexOf(const_cast<QObject*>(child)); };
     const std::vector<const QObject*> back_to_front{
         gameLabel("player1_name")->parent(), gameLabel("player2_name")->parent(),
-        notice(0), notice(1), notice(2), notice(3), board,
+        notice(five_letters_notice), notice(invalid_word_notice), notice(correct_word_notice), notice(draw_notice), board,
         gameLabel("end_message_word"), gameLabel("end_message")};
     for (std::size_t i = 1; i < back_to_front.size(); ++i)
         EXPECT_LT(depth(back_to_front[i - 1]), depth(back_to_front[i])) << i;
@@ -170,7 +170,7 @@ TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
     QTest::qWait(800);
     press({backspace, return_key});                             // t = 800: 0 again, 2300
     press(entry("z"));                                          // t = 800: 1 again, 2300
-    EXPECT_EQ(visibleNotices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(visibleNotices(), (std::vector<int>{five_letters_notice, invalid_word_notice}));
     if (clock.elapsed() > 1400)
         GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     QTest::qWait(1100);                                         // t = 1900
@@ -179,10 +179,10 @@ TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
     if (clock.elapsed() > 2200)
         GTEST_SKIP() << "the machine was too busy to keep the timings apart";
     press(erase_row + entry(guess_found));                      // the match ends
-    EXPECT_EQ(visibleNotices(), std::vector<int>{2});
+    EXPECT_EQ(visibleNotices(), std::vector<int>{correct_word_notice});
     press(shift);                                               // board reset
     press({return_key});                                        // t = 1900: 0 hides at 3400
-    EXPECT_EQ(visibleNotices(), std::vector<int>{0});
+    EXPECT_EQ(visibleNotices(), std::vector<int>{five_letters_notice});
     QTest::qWait(900);                                          // t = 2800
     EXPECT_TRUE(visibleNotices().empty());
 }
@@ -294,7 +294,7 @@ TEST_F(GameTest, TheCurrentPlayersNameAndScoreAreHighlighted)
 struct PaintCase {
     const char* label;
     std::string word;
-    std::array<int, 5> hits;
+    HitList hits;
     QString row0;
 };
 

@@ -46,7 +46,7 @@ protected:
     void finishMatch()
     {
         press(entry(guess_found));
-        ASSERT_EQ(visibleNotices(), std::vector<int>{2});
+        ASSERT_EQ(visibleNotices(), std::vector<int>{correct_word_notice});
     }
 
     int first = -1;
@@ -60,7 +60,7 @@ TEST_P(MatchOutcomeTest, TheEndShowsTheOutcomeAndRevealsTheWord)
     for (const QString& guess : c.guesses)
         press(entry(guess));
 
-    EXPECT_EQ(visibleNotices(), std::vector<int>{c.winner == Winner::draw ? 3 : 2});
+    EXPECT_EQ(visibleNotices(), std::vector<int>{c.winner == Winner::draw ? draw_notice : correct_word_notice});
     const int second = 1 - first;
     const bool first_won = c.winner != Winner::second;
     const bool second_won = c.winner != Winner::first;
@@ -160,7 +160,7 @@ TEST_F(MatchEndTest, NeitherAClickNorTheHeldDownFinishingKeyStartsTheNextMatch)
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QApplication::sendEvent(focus, &repeat);
 
-    EXPECT_EQ(visibleNotices(), std::vector<int>{2});
+    EXPECT_EQ(visibleNotices(), std::vector<int>{correct_word_notice});
     EXPECT_TRUE(gameLabel("end_message")->isVisible());
     EXPECT_EQ(rowCodes(0), "N+ A+ Ç+ Ã+ O+");
 }

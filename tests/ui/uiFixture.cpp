@@ -236,7 +236,7 @@ int UiTest::highlightedPlayer() const
 std::vector<int> UiTest::visibleNotices() const
 {
     std::vector<int> codes;
-    for (int code = 0; code < 4; ++code)
+    for (int code = five_letters_notice; code <= draw_notice; ++code)
         if (notice(code)->isVisible())
             codes.push_back(code);
     return codes;
