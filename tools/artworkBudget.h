@@ -34,6 +34,8 @@ inline constexpr int title_max_height = 90;
 static_assert(title_width <= title_max_width && title_height <= title_max_height);
 
 // Notices are pills as wide as their text; the width is checked when drawn.
+// The game screen's four notices share one centre, so they are all drawn on
+// an opaque box as wide as the widest of them.
 inline constexpr int notice_height = 44;
 inline constexpr int notice_max_width = column_width;
 inline constexpr int notice_max_height = 50;

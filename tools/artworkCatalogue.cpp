@@ -35,10 +35,17 @@ ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
     using Tone = ArtworkPainter::NoticeTone;
 
     add(QStringLiteral("title.png"), painter.title());
-    add(QStringLiteral("five-letters-warning.png"), painter.notice(QStringLiteral("a palavra precisa de 5 letras"), Tone::warning));
-    add(QStringLiteral("invalid-word-warning.png"), painter.notice(QStringLiteral("palavra fora da lista"), Tone::warning));
-    add(QStringLiteral("correct-word-warning.png"), painter.notice(QString::fromUtf8("vit\u00f3ria!"), Tone::victory));
-    add(QStringLiteral("draw-warning.png"), painter.notice(QStringLiteral("empate!"), Tone::draw));
+    // The game screen's notices share one centre and may be up together.
+    std::vector<QImage> notices = painter.noticeStack({
+        {QStringLiteral("a palavra precisa de 5 letras"), Tone::warning},
+        {QStringLiteral("palavra fora da lista"), Tone::warning},
+        {QString::fromUtf8("vit\u00f3ria!"), Tone::victory},
+        {QStringLiteral("empate!"), Tone::draw},
+    });
+    add(QStringLiteral("five-letters-warning.png"), std::move(notices.at(0)));
+    add(QStringLiteral("invalid-word-warning.png"), std::move(notices.at(1)));
+    add(QStringLiteral("correct-word-warning.png"), std::move(notices.at(2)));
+    add(QStringLiteral("draw-warning.png"), std::move(notices.at(3)));
 
     add(QStringLiteral("empty-tile/empty-tile.png"), painter.tile(State::empty, QString()));
     add(QStringLiteral("empty-tile/empty-tile-selected-row.png"), painter.tile(State::selected_row, QString()));

@@ -1,6 +1,7 @@
 #include "artworkPainter.h"
 
 #include "artworkBudget.h"
+#include "artworkPalette.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -18,12 +20,12 @@ namespace {
 
 const QString font_family = QStringLiteral("Fira Code");
 
-// Palette of the game.
-const QColor text_colour{"#FAFAFF"};
-const QColor right_colour{"#3AA394"};
-const QColor semi_correct_colour{"#D3AD69"};
-const QColor wrong_colour{"#312a2c"};
-const QColor dark_text_colour{"#312a2c"};
+namespace palette = artwork_palette;
+const QColor& text_colour = palette::light_ink;
+const QColor& right_colour = palette::right_face;
+const QColor& semi_correct_colour = palette::semi_correct_face;
+const QColor& wrong_colour = palette::wrong_face;
+const QColor& dark_text_colour = palette::dark_ink;
 
 // Outlines are the text colour at partial opacity, so the screens' background
 // shows through and the tiles stay calm.
@@ -199,31 +201,58 @@ QImage ArtworkPainter::tile(TileState state, const QString& letter) const
     return image;
 }
 
-QImage ArtworkPainter::notice(const QString& text, NoticeTone tone) const
+int ArtworkPainter::noticeWidth(const QString& text) const
 {
-    using artwork_budget::notice_height;
-    const QFont font = letterFont(notice_text_size);
-    const qreal text_width = QFontMetricsF(font).horizontalAdvance(text);
+    const qreal text_width = QFontMetricsF(letterFont(notice_text_size)).horizontalAdvance(text);
     const int width = 2 * static_cast<int>(std::ceil((text_width + 2 * notice_padding_x + 2 * image_edge) / 2.0));
     if (width > artwork_budget::notice_max_width)
         fail(QStringLiteral("notice \"%1\" is %2 px wide").arg(text).arg(width));
+    return width;
+}
 
-    const QColor fill = tone == NoticeTone::victory ? right_colour
-                        : tone == NoticeTone::draw  ? semi_correct_colour
-                                                    : text_colour;
-    const QColor ink = tone == NoticeTone::victory ? text_colour : dark_text_colour;
+void ArtworkPainter::drawNotice(QImage& image, const Notice& notice) const
+{
+    using artwork_budget::notice_height;
+    const QFont font = letterFont(notice_text_size);
+    const qreal text_width = QFontMetricsF(font).horizontalAdvance(notice.text);
+    const int pill_width = noticeWidth(notice.text);
+    const QColor fill = notice.tone == NoticeTone::victory ? right_colour
+                        : notice.tone == NoticeTone::draw  ? semi_correct_colour
+                                                           : text_colour;
+    const QColor ink = notice.tone == NoticeTone::victory ? text_colour : dark_text_colour;
 
-    QImage image = blankImage(width, notice_height);
     QPainter painter(&image);
     prepare(painter);
-    const QRectF body(image_edge, image_edge, width - 2 * image_edge, notice_height - 2 * image_edge);
+    const qreal left = (image.width() - pill_width) / 2.0;
+    const QRectF body(left + image_edge, image_edge, pill_width - 2 * image_edge, notice_height - 2 * image_edge);
     painter.setBrush(fill);
     painter.drawRoundedRect(body, body.height() / 2.0, body.height() / 2.0);
-    const QPainterPath words = textPath(text, font);
+    const QPainterPath words = textPath(notice.text, font);
     const QPointF origin(body.center().x() - text_width / 2.0, body.center().y() + capHeight(font) / 2.0);
     painter.setBrush(ink);
     painter.drawPath(words.translated(origin));
+}
+
+QImage ArtworkPainter::notice(const QString& text, NoticeTone tone) const
+{
+    QImage image = blankImage(noticeWidth(text), artwork_budget::notice_height);
+    drawNotice(image, {text, tone});
     return image;
+}
+
+std::vector<QImage> ArtworkPainter::noticeStack(const std::vector<Notice>& notices) const
+{
+    int width = 0;
+    for (const Notice& notice : notices)
+        width = std::max(width, noticeWidth(notice.text));
+    std::vector<QImage> images;
+    for (const Notice& notice : notices) {
+        QImage image = blankImage(width, artwork_budget::notice_height);
+        image.fill(palette::background);
+        drawNotice(image, notice);
+        images.push_back(std::move(image));
+    }
+    return images;
 }
 
 QImage ArtworkPainter::title() const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+#include <vector>
 
 class QImage;
 class QPainter;
 class QRectF;
-class QString;
 
 // Draws every kind of picture of the game in one flat style: tiles, notices,
 // the title banner, captions, the Play button and the application icon.
@@ -16,11 +18,20 @@ class ArtworkPainter {
 public:
     enum class TileState { empty, selected_row, selected_tile, typed, right, semi_correct, wrong };
     enum class NoticeTone { warning, victory, draw };
+    struct Notice {
+        QString text;
+        NoticeTone tone;
+    };
 
     ArtworkPainter();
 
     QImage tile(TileState state, const QString& letter) const;
+    // A pill as wide as its text, on a transparent ground.
     QImage notice(const QString& text, NoticeTone tone) const;
+    // Notices that show at one place and may be up together: each pill is
+    // centred on an opaque box of the screens' background, as large as the
+    // widest pill, so that the one in front hides the others whole.
+    std::vector<QImage> noticeStack(const std::vector<Notice>& notices) const;
     QImage title() const;
     QImage caption(const QString& text) const;
     QImage playButton(bool hovered) const;
@@ -30,6 +41,9 @@ public:
     QFont letterFont(qreal pixel_size) const;
 
 private:
+    // The width of a notice's pill image; fails if it is wider than the column.
+    int noticeWidth(const QString& text) const;
+    void drawNotice(QImage& image, const Notice& notice) const;
     // Draws an upper-case letter so that capitals share one baseline and sit
     // centred in the box; fails if any part of the glyph, accents included,
     // comes closer than min_margin to the box's edge.

@@ -2,6 +2,7 @@
 
 #include "artworkBudget.h"
 #include "artworkCatalogue.h"
+#include "artworkPalette.h"
 #include "artworkPainter.h"
 
 #include <QFont>
@@ -14,8 +15,8 @@
 
 namespace {
 
-const QColor background{"#6e5c62"};
-const QColor text_colour{"#FAFAFF"};
+const QColor& background = artwork_palette::background;
+const QColor& text_colour = artwork_palette::light_ink;
 const QColor label_colour{250, 250, 255, 170};
 const QColor current_player_colour{"#D3AD69"};
 const QColor winner_colour{"#3AA394"};

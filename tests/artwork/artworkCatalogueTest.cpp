@@ -181,6 +181,31 @@ TEST(ArtworkCatalogue, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
     }
 }
 
+TEST(ArtworkCatalogue, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
+{
+    // The screen shows its notices centred on one point, the higher code in
+    // front: only equal, fully opaque boxes keep a pill behind from showing
+    // round the edges of the one in front.
+    const QColor screen_background{"#6e5c62"};
+    const QImage first = load(QStringLiteral("five-letters-warning.png"));
+    ASSERT_FALSE(first.isNull());
+    for (const QString& path : {QStringLiteral("five-letters-warning.png"), QStringLiteral("invalid-word-warning.png"),
+                                QStringLiteral("correct-word-warning.png"), QStringLiteral("draw-warning.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QImage notice = load(path).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(notice.width(), first.width());
+        EXPECT_EQ(notice.height(), first.height());
+        int see_through = 0;
+        for (int y = 0; y < notice.height(); ++y)
+            for (int x = 0; x < notice.width(); ++x)
+                see_through += qAlpha(notice.pixel(x, y)) != 255;
+        EXPECT_EQ(see_through, 0);
+        // The box around the pill is the screen's own colour.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(notice.width() - 1, notice.height() - 1)})
+            EXPECT_EQ(notice.pixel(corner), screen_background.rgba());
+    }
+}
+
 TEST(ArtworkCatalogue, TilesOfOneStateDifferByLetter)
 {
     // Catches a set drawn with one letter, or with a font that lacks accents.
