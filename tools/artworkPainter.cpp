@@ -32,7 +32,6 @@ const QColor& dark_text_colour = palette::dark_ink;
 const QColor dim_outline_colour{250, 250, 255, 64};
 const QColor clear_outline_colour{250, 250, 255, 150};
 const QColor cursor_edge_colour{250, 250, 255, 230};
-const QColor mark_colour{250, 250, 255, 235};
 
 constexpr qreal tile_radius = 9.0;
 constexpr qreal outline_width = 2.0;
@@ -104,16 +103,28 @@ void drawCursorEdge(QPainter& painter, const QRectF& body)
     painter.restore();
 }
 
+// Letters and marks are dark on the two light faces and light elsewhere, on
+// the dark face and on the screens' background, which shows through the
+// unscored tiles: at least 3:1 against what lies beneath them every time.
+QColor inkOn(ArtworkPainter::TileState state)
+{
+    switch (state) {
+    case ArtworkPainter::TileState::right:
+    case ArtworkPainter::TileState::semi_correct: return dark_text_colour;
+    default: return text_colour;
+    }
+}
+
 void drawMark(QPainter& painter, const QRectF& body, ArtworkPainter::TileState state, qreal scale = 1.0)
 {
     const QPointF centre(body.right() - mark_inset * scale, body.top() + mark_inset * scale);
     const qreal radius = mark_radius * scale;
     if (state == ArtworkPainter::TileState::right) {
-        painter.setBrush(mark_colour);
+        painter.setBrush(inkOn(state));
         painter.drawEllipse(centre, radius, radius);
     } else if (state == ArtworkPainter::TileState::semi_correct) {
         const qreal ring = mark_ring_width * scale;
-        painter.setPen(QPen(mark_colour, ring));
+        painter.setPen(QPen(inkOn(state), ring));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, radius - ring / 2.0, radius - ring / 2.0);
         painter.setPen(Qt::NoPen);
@@ -151,8 +162,8 @@ QFont ArtworkPainter::letterFont(qreal pixel_size) const
     return font;
 }
 
-void ArtworkPainter::drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, qreal pixel_size,
-                                    qreal min_margin) const
+void ArtworkPainter::drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, const QColor& ink,
+                                    qreal pixel_size, qreal min_margin) const
 {
     const QFont font = letterFont(pixel_size);
     const QString shown = letter.toUpper();
@@ -164,7 +175,7 @@ void ArtworkPainter::drawTileLetter(QPainter& painter, const QRectF& box, const 
     const QPainterPath placed = glyph.translated(origin);
     if (!box.adjusted(min_margin, min_margin, -min_margin, -min_margin).contains(placed.boundingRect()))
         fail(QStringLiteral("letter %1 does not fit its tile").arg(shown));
-    painter.setBrush(text_colour);
+    painter.setBrush(ink);
     painter.drawPath(placed);
 }
 
@@ -197,7 +208,7 @@ QImage ArtworkPainter::tile(TileState state, const QString& letter) const
         break;
     }
     if (!letter.isEmpty())
-        drawTileLetter(painter, body, letter, tile_letter_size, tile_letter_margin);
+        drawTileLetter(painter, body, letter, inkOn(state), tile_letter_size, tile_letter_margin);
     return image;
 }
 
@@ -219,7 +230,7 @@ void ArtworkPainter::drawNotice(QImage& image, const Notice& notice) const
     const QColor fill = notice.tone == NoticeTone::victory ? right_colour
                         : notice.tone == NoticeTone::draw  ? semi_correct_colour
                                                            : text_colour;
-    const QColor ink = notice.tone == NoticeTone::victory ? text_colour : dark_text_colour;
+    const QColor& ink = dark_text_colour;  // every pill is a light face
 
     QPainter painter(&image);
     prepare(painter);
@@ -284,7 +295,8 @@ QImage ArtworkPainter::title() const
         painter.setBrush(fillOf(tiles[i].state));
         painter.drawRoundedRect(body, title_tile_radius, title_tile_radius);
         drawMark(painter, body, tiles[i].state, scale);
-        drawTileLetter(painter, body, tiles[i].letter, title_letter_size, tile_letter_margin * scale);
+        drawTileLetter(painter, body, tiles[i].letter, inkOn(tiles[i].state), title_letter_size,
+                       tile_letter_margin * scale);
     }
     return image;
 }
@@ -331,7 +343,7 @@ QImage ArtworkPainter::playButton(bool hovered) const
     const QPainterPath words = textPath(label, font);
     const QRectF bounds = words.boundingRect();
     const QPointF origin(top_face.center().x() - bounds.center().x(), top_face.center().y() + capHeight(font) / 2.0);
-    painter.setBrush(text_colour);
+    painter.setBrush(dark_text_colour);  // the label stays dark on both faces
     painter.drawPath(words.translated(origin));
     return image;
 }
@@ -359,6 +371,6 @@ QImage ArtworkPainter::icon(int size) const
     constexpr qreal mark_share = 0.75;  // a full-scale dot would crowd the letter
     const qreal scale = side / (artwork_budget::tile_size - 2 * artwork_budget::tile_margin);
     drawMark(painter, face, TileState::right, scale * mark_share);
-    drawTileLetter(painter, face, QStringLiteral("q"), side * letter_share, 0.0);
+    drawTileLetter(painter, face, QStringLiteral("q"), inkOn(TileState::right), side * letter_share, 0.0);
     return image;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QColor;
 class QImage;
 class QPainter;
 class QRectF;
@@ -47,8 +48,8 @@ private:
     // Draws an upper-case letter so that capitals share one baseline and sit
     // centred in the box; fails if any part of the glyph, accents included,
     // comes closer than min_margin to the box's edge.
-    void drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, qreal pixel_size,
-                        qreal min_margin) const;
+    void drawTileLetter(QPainter& painter, const QRectF& box, const QString& letter, const QColor& ink,
+                        qreal pixel_size, qreal min_margin) const;
 
     QFont base_font;
 };

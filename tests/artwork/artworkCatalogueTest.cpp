@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -94,17 +98,100 @@ QImage load(const QString& relative)
     return QImage(images_dir + QLatin1Char('/') + relative);
 }
 
-// Pixels close to the letter colour "#FAFAFF": the letter and any mark.
-std::vector<bool> lightMask(const QImage& image)
+const QColor screen_background{"#6e5c62"};
+
+// An image as its label shows it: every pixel laid on the screens' background.
+QImage shownOnScreen(const QImage& image)
 {
-    std::vector<bool> mask;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            const QColor pixel = argb.pixelColor(x, y);
-            mask.push_back(pixel.alpha() > 200 && pixel.red() > 235 && pixel.green() > 235 && pixel.blue() > 235);
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = screen_background.rgb();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            auto blend = [&](int top, int bottom) { return (top * alpha + bottom * (255 - alpha) + 127) / 255; };
+            shown.setPixel(x, y, qRgb(blend(qRed(pixel), qRed(ground)), blend(qGreen(pixel), qGreen(ground)),
+                                      blend(qBlue(pixel), qBlue(ground))));
         }
-    return mask;
+    return shown;
+}
+
+// The most frequent colour in an area, leaving out one colour.
+struct Dominant {
+    QRgb colour = 0;
+    int count = 0;
+};
+
+Dominant dominantColour(const QImage& image, const QRect& area, std::optional<QRgb> left_out = std::nullopt)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != left_out)
+                ++counts[image.pixel(x, y)];
+    Dominant dominant;
+    for (const auto& [colour, count] : counts)
+        if (count > dominant.count)
+            dominant = {colour, count};
+    return dominant;
+}
+
+// Areas of a tile at any pixel size: the body inside its transparent margin
+// with its rounded corners left out, and the middle, where the letter lies
+// and the corner mark does not reach.
+int scaleOf(const QImage& tile) { return tile.width() / b::tile_size; }
+QRect tileBody(const QImage& tile)
+{
+    const int inset = (b::tile_margin + 4) * scaleOf(tile);
+    return tile.rect().adjusted(inset, inset, -inset, -inset);
+}
+QRect tileMiddle(const QImage& tile)
+{
+    const int inset = b::tile_size / 4 * scaleOf(tile);
+    return tile.rect().adjusted(inset, inset, -inset, -inset);
+}
+
+// What the ink covers of each pixel of the body, sorted into face, ink and
+// the blended edge between them. The ink is the most frequent colour other
+// than the face in the tile's middle. Blending is linear, so the same drawing
+// on two faces gives the same cover wherever it is decided.
+enum class Cover { face, ink, edge };
+
+std::vector<Cover> inkCover(const QImage& image)
+{
+    const QImage shown = shownOnScreen(image);
+    const QRect body = tileBody(shown);
+    const QRgb face = dominantColour(shown, body).colour;
+    const QRgb ink = dominantColour(shown, tileMiddle(shown), face).colour;
+    const int span[] = {qRed(ink) - qRed(face), qGreen(ink) - qGreen(face), qBlue(ink) - qBlue(face)};
+    const double span_squared = span[0] * span[0] + span[1] * span[1] + span[2] * span[2];
+    std::vector<Cover> cover;
+    for (int y = body.top(); y <= body.bottom(); ++y)
+        for (int x = body.left(); x <= body.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            const double share = ((qRed(pixel) - qRed(face)) * span[0] + (qGreen(pixel) - qGreen(face)) * span[1]
+                                  + (qBlue(pixel) - qBlue(face)) * span[2])
+                                 / span_squared;
+            cover.push_back(share < 0.25 ? Cover::face : share > 0.75 ? Cover::ink : Cover::edge);
+        }
+    return cover;
+}
+
+// Relative luminance and contrast ratio as WCAG 2 defines them.
+double relativeLuminance(QRgb colour)
+{
+    auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrastRatio(QRgb one, QRgb other)
+{
+    const double first = relativeLuminance(one);
+    const double second = relativeLuminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 TEST(ArtworkCatalogue, HoldsTheGamesOneHundredAndFiftyImages)
@@ -177,8 +264,47 @@ TEST(ArtworkCatalogue, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
         const QImage right = load(QStringLiteral("right-tile/right-tile-%1.png").arg(letter));
         const QImage semi = load(QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter));
         ASSERT_FALSE(right.isNull() || semi.isNull());
-        EXPECT_TRUE(lightMask(right) != lightMask(semi)) << "only the colour tells them apart";
+        const std::vector<Cover> right_ink = inkCover(right);
+        const std::vector<Cover> semi_ink = inkCover(semi);
+        ASSERT_EQ(right_ink.size(), semi_ink.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < right_ink.size(); ++i)
+            differing += right_ink[i] != Cover::edge && semi_ink[i] != Cover::edge && right_ink[i] != semi_ink[i];
+        // The letter is drawn alike on both, so only a mark of another shape
+        // can set them apart.
+        EXPECT_GE(differing, 10 * scaleOf(right) * scaleOf(right)) << "only the colour tells them apart";
     }
+}
+
+TEST(ArtworkCatalogue, EveryLetterStandsOutFromItsFaceByAtLeastThreeToOne)
+{
+    // Measured as the player sees it: the tile laid on the screens'
+    // background, the face its most frequent colour, the letter the most
+    // frequent other colour in the tile's middle.
+    constexpr double least_contrast = 3.0;
+    struct LetteredSet {
+        QString prefix;
+        QStringList letters;
+    };
+    const LetteredSet sets[] = {
+        {QStringLiteral("empty-tile/empty-tile-"), typedLetters()},
+        {QStringLiteral("right-tile/right-tile-"), tileLetters()},
+        {QStringLiteral("semi-correct-tile/semi-correct-"), tileLetters()},
+        {QStringLiteral("wrong-tile/wrong-tile-"), tileLetters()},
+    };
+    for (const LetteredSet& set : sets)
+        for (const QString& letter : set.letters) {
+            const QString path = set.prefix + letter + QStringLiteral(".png");
+            SCOPED_TRACE(path.toStdString());
+            const QImage tile = shownOnScreen(load(path));
+            ASSERT_EQ(tile.width(), b::tile_size);
+            const QRgb face = dominantColour(tile, tileBody(tile)).colour;
+            const Dominant letter_ink = dominantColour(tile, tileMiddle(tile), face);
+            // A solid stroke, not a few blended pixels at the letter's edge.
+            EXPECT_GE(letter_ink.count, 40);
+            EXPECT_GE(contrastRatio(letter_ink.colour, face), least_contrast)
+                << "letter #" << std::hex << (letter_ink.colour & 0xffffff) << " on #" << (face & 0xffffff);
+        }
 }
 
 TEST(ArtworkCatalogue, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
@@ -186,7 +312,6 @@ TEST(ArtworkCatalogue, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
     // The screen shows its notices centred on one point, the higher code in
     // front: only equal, fully opaque boxes keep a pill behind from showing
     // round the edges of the one in front.
-    const QColor screen_background{"#6e5c62"};
     const QImage first = load(QStringLiteral("five-letters-warning.png"));
     ASSERT_FALSE(first.isNull());
     for (const QString& path : {QStringLiteral("five-letters-warning.png"), QStringLiteral("invalid-word-warning.png"),
