@@ -1,5 +1,7 @@
-// Draws every image of the game into resources/images, the review pictures
-// into docs/ and the application icon into packaging/icons. Runs headless
+// Draws every image of the game into resources/images, once at its size and
+// once at twice its pixel size beside it under Qt's "@2x" name, for screens
+// of device pixel ratio 2; the review pictures into docs/ and the
+// application icon into packaging/icons. Runs headless
 // (QT_QPA_PLATFORM=offscreen) and writes the same bytes on every run.
 
 #include "artworkCatalogue.h"
@@ -22,6 +24,15 @@ namespace {
 constexpr int png_quality = 0;  // Qt maps quality 0 to the strongest zlib compression
 const QString app_id = QStringLiteral("io.github.quelvo.Quelvo");
 constexpr int icon_sizes[] = {48, 64, 128, 256};
+constexpr int high_density_scale = 2;
+
+// Qt's name for the same image at twice the pixel density:
+// "right-tile/right-tile-a.png" becomes "right-tile/right-tile-a@2x.png".
+QString highDensityPath(const QString& path)
+{
+    const QString suffix = QStringLiteral(".png");
+    return path.chopped(suffix.size()) + QStringLiteral("@%1x").arg(high_density_scale) + suffix;
+}
 
 // Writes 8-bit straight-alpha RGBA without text chunks or time stamps, so the
 // bytes depend on the pixels alone.
@@ -45,6 +56,13 @@ int run(const QString& images_dir, const QString& docs_dir, const QString& icons
         image_bytes += writePng(entry.image, images_dir + QLatin1Char('/') + entry.path);
     std::printf("%zu images, %lld bytes, in %s\n", catalogue.entries().size(), static_cast<long long>(image_bytes),
                 qPrintable(images_dir));
+
+    const ArtworkCatalogue dense_catalogue{ArtworkPainter(high_density_scale)};
+    qint64 dense_bytes = 0;
+    for (const ArtworkCatalogue::Entry& entry : dense_catalogue.entries())
+        dense_bytes += writePng(entry.image, images_dir + QLatin1Char('/') + highDensityPath(entry.path));
+    std::printf("%zu images at %dx, %lld bytes, beside them\n", dense_catalogue.entries().size(), high_density_scale,
+                static_cast<long long>(dense_bytes));
 
     const ArtworkSheets sheets(catalogue, painter);
     writePng(sheets.contactSheet(), docs_dir + QStringLiteral("/artwork-contact-sheet.png"));

@@ -59,13 +59,6 @@ constexpr int title_tile_gap = 8;
 constexpr qreal title_letter_size = 33.0;
 constexpr qreal title_tile_radius = 8.0;
 
-QImage blankImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 void prepare(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -144,7 +137,7 @@ void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
 }  // namespace
 
-ArtworkPainter::ArtworkPainter()
+ArtworkPainter::ArtworkPainter(int pixel_scale_) : pixel_scale(pixel_scale_)
 {
     base_font.setFamily(font_family);
     base_font.setBold(true);
@@ -153,6 +146,14 @@ ArtworkPainter::ArtworkPainter()
     if (resolved.family() != font_family || !resolved.bold())
         fail(QStringLiteral("font \"%1\" Bold is not installed (resolved to \"%2\"%3)")
                  .arg(font_family, resolved.family(), resolved.bold() ? QString() : QStringLiteral(", not bold")));
+}
+
+QImage ArtworkPainter::canvas(int width, int height) const
+{
+    QImage image(width * pixel_scale, height * pixel_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixel_scale);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 QFont ArtworkPainter::letterFont(qreal pixel_size) const
@@ -183,7 +184,7 @@ QImage ArtworkPainter::tile(TileState state, const QString& letter) const
 {
     using artwork_budget::tile_margin;
     using artwork_budget::tile_size;
-    QImage image = blankImage(tile_size, tile_size);
+    QImage image = canvas(tile_size, tile_size);
     QPainter painter(&image);
     prepare(painter);
     const QRectF body(tile_margin, tile_margin, tile_size - 2 * tile_margin, tile_size - 2 * tile_margin);
@@ -221,7 +222,7 @@ int ArtworkPainter::noticeWidth(const QString& text) const
     return width;
 }
 
-void ArtworkPainter::drawNotice(QImage& image, const Notice& notice) const
+void ArtworkPainter::drawNotice(QImage& image, int box_width, const Notice& notice) const
 {
     using artwork_budget::notice_height;
     const QFont font = letterFont(notice_text_size);
@@ -234,7 +235,7 @@ void ArtworkPainter::drawNotice(QImage& image, const Notice& notice) const
 
     QPainter painter(&image);
     prepare(painter);
-    const qreal left = (image.width() - pill_width) / 2.0;
+    const qreal left = (box_width - pill_width) / 2.0;
     const QRectF body(left + image_edge, image_edge, pill_width - 2 * image_edge, notice_height - 2 * image_edge);
     painter.setBrush(fill);
     painter.drawRoundedRect(body, body.height() / 2.0, body.height() / 2.0);
@@ -246,8 +247,9 @@ void ArtworkPainter::drawNotice(QImage& image, const Notice& notice) const
 
 QImage ArtworkPainter::notice(const QString& text, NoticeTone tone) const
 {
-    QImage image = blankImage(noticeWidth(text), artwork_budget::notice_height);
-    drawNotice(image, {text, tone});
+    const int width = noticeWidth(text);
+    QImage image = canvas(width, artwork_budget::notice_height);
+    drawNotice(image, width, {text, tone});
     return image;
 }
 
@@ -258,9 +260,9 @@ std::vector<QImage> ArtworkPainter::noticeStack(const std::vector<Notice>& notic
         width = std::max(width, noticeWidth(notice.text));
     std::vector<QImage> images;
     for (const Notice& notice : notices) {
-        QImage image = blankImage(width, artwork_budget::notice_height);
+        QImage image = canvas(width, artwork_budget::notice_height);
         image.fill(palette::background);
-        drawNotice(image, notice);
+        drawNotice(image, width, notice);
         images.push_back(std::move(image));
     }
     return images;
@@ -284,7 +286,7 @@ QImage ArtworkPainter::title() const
     constexpr int row_width = count * title_tile_size + (count - 1) * title_tile_gap;
     static_assert(row_width <= title_width && title_tile_size <= title_height);
 
-    QImage image = blankImage(title_width, title_height);
+    QImage image = canvas(title_width, title_height);
     QPainter painter(&image);
     prepare(painter);
     const qreal left = (title_width - row_width) / 2.0;
@@ -310,7 +312,7 @@ QImage ArtworkPainter::caption(const QString& text) const
     if (width > artwork_budget::caption_max_width)
         fail(QStringLiteral("caption \"%1\" is %2 px wide").arg(text).arg(width));
 
-    QImage image = blankImage(width, caption_height);
+    QImage image = canvas(width, caption_height);
     QPainter painter(&image);
     prepare(painter);
     const QPainterPath words = textPath(text, font).translated(image_edge, caption_baseline);
@@ -328,7 +330,7 @@ QImage ArtworkPainter::playButton(bool hovered) const
     const QColor face = hovered ? right_colour.lighter(118) : right_colour;
     const QColor lip = hovered ? right_colour.darker(125) : right_colour.darker(140);
 
-    QImage image = blankImage(button_width, button_height);
+    QImage image = canvas(button_width, button_height);
     QPainter painter(&image);
     prepare(painter);
     const QRectF whole(image_edge, image_edge, button_width - 2 * image_edge, button_height - 2 * image_edge);
@@ -359,7 +361,7 @@ QImage ArtworkPainter::icon(int size) const
     const qreal side = size - 2 * inset;
     const qreal radius = side * radius_share;
 
-    QImage image = blankImage(size, size);
+    QImage image = canvas(size, size);
     QPainter painter(&image);
     prepare(painter);
     const QRectF whole(inset, inset, side, side);

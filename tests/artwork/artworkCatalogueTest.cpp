@@ -1,5 +1,7 @@
 // The committed images must be exactly the set that the game opens, each a
-// PNG with transparency and within the pixel budget of the two screens.
+// PNG with transparency and within the pixel budget of the two screens, and
+// each with a twin at twice its pixel size under Qt's "@2x" name, for screens
+// of device pixel ratio 2, that holds to the same rules.
 
 #include "artworkBudget.h"
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,9 +96,18 @@ Limit limitOf(Kind kind)
     return {0, 0};
 }
 
-QImage load(const QString& relative)
+constexpr int high_density = 2;
+
+// "title.png" at scale 1, "title@2x.png" at scale 2.
+QString atScale(const QString& relative, int scale)
 {
-    return QImage(images_dir + QLatin1Char('/') + relative);
+    const QString suffix = QStringLiteral(".png");
+    return scale == 1 ? relative : relative.chopped(suffix.size()) + QStringLiteral("@%1x").arg(scale) + suffix;
+}
+
+QImage load(const QString& relative, int scale = 1)
+{
+    return QImage(images_dir + QLatin1Char('/') + atScale(relative, scale));
 }
 
 const QColor screen_background{"#6e5c62"};
@@ -134,6 +146,38 @@ Dominant dominantColour(const QImage& image, const QRect& area, std::optional<QR
         if (count > dominant.count)
             dominant = {colour, count};
     return dominant;
+}
+
+// Each 2 x 2 block of a twice-as-dense image averaged into one pixel.
+QImage halved(const QImage& image)
+{
+    QImage half(image.width() / 2, image.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int sum[3] = {0, 0, 0};
+            for (const QPoint& at : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y), QPoint(2 * x, 2 * y + 1),
+                                     QPoint(2 * x + 1, 2 * y + 1)}) {
+                const QRgb pixel = image.pixel(at);
+                sum[0] += qRed(pixel);
+                sum[1] += qGreen(pixel);
+                sum[2] += qBlue(pixel);
+            }
+            half.setPixel(x, y, qRgb((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4));
+        }
+    return half;
+}
+
+// Mean difference of two images of one size, over all pixels and channels.
+double meanDifference(const QImage& one, const QImage& other)
+{
+    double total = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb c = other.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(c)) + std::abs(qGreen(a) - qGreen(c)) + std::abs(qBlue(a) - qBlue(c));
+        }
+    return total / (3.0 * one.width() * one.height());
 }
 
 // Areas of a tile at any pixel size: the body inside its transparent margin
@@ -199,11 +243,25 @@ TEST(ArtworkCatalogue, HoldsTheGamesOneHundredAndFiftyImages)
     EXPECT_EQ(expectedImages().size(), 150u);
 }
 
-TEST(ArtworkCatalogue, EveryImageIsAPngWithAlphaWithinItsBudget)
+// The rules that hold for the catalogue's images and for their twins at twice
+// the pixel density alike, every size scaled.
+class ArtworkAtDensity : public testing::TestWithParam<int> {
+protected:
+    int scale() const { return GetParam(); }
+    QImage image(const QString& relative) const { return load(relative, scale()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Density, ArtworkAtDensity, testing::Values(1, high_density),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             const int scale = param_info.param;
+                             return scale == 1 ? std::string("as_listed") : "at_" + std::to_string(scale) + "x";
+                         });
+
+TEST_P(ArtworkAtDensity, EveryImageIsAPngWithAlphaWithinItsBudget)
 {
     for (const Expected& expected : expectedImages()) {
-        SCOPED_TRACE(expected.path.toStdString());
-        QImageReader reader(images_dir + QLatin1Char('/') + expected.path);
+        SCOPED_TRACE(atScale(expected.path, scale()).toStdString());
+        QImageReader reader(images_dir + QLatin1Char('/') + atScale(expected.path, scale()));
         const QByteArray format = reader.format();  // sniffed from the content, not the name
         const QImage image = reader.read();
         if (image.isNull() || format != "png") {
@@ -212,8 +270,26 @@ TEST(ArtworkCatalogue, EveryImageIsAPngWithAlphaWithinItsBudget)
         }
         EXPECT_TRUE(image.hasAlphaChannel());
         const Limit limit = limitOf(expected.kind);
-        EXPECT_LE(image.width(), limit.max_width);
-        EXPECT_LE(image.height(), limit.max_height);
+        EXPECT_LE(image.width(), limit.max_width * scale());
+        EXPECT_LE(image.height(), limit.max_height * scale());
+    }
+}
+
+TEST(ArtworkCatalogue, EveryImageHasATwinOfTwiceItsPixelSizeShowingTheSamePicture)
+{
+    for (const Expected& expected : expectedImages()) {
+        SCOPED_TRACE(expected.path.toStdString());
+        const QImage plain = load(expected.path);
+        const QImage dense = load(expected.path, high_density);
+        ASSERT_FALSE(plain.isNull() || dense.isNull());
+        EXPECT_EQ(dense.width(), high_density * plain.width());
+        EXPECT_EQ(dense.height(), high_density * plain.height());
+        if (dense.size() != high_density * plain.size())
+            continue;
+        // Drawn anew at the finer grid, not shifted, cropped or redesigned:
+        // averaged back, it differs from the plain image only where edges
+        // blend (by well under one level of 255 on the shipped set).
+        EXPECT_LT(meanDifference(halved(shownOnScreen(dense)), shownOnScreen(plain)), 2.0);
     }
 }
 
@@ -221,7 +297,8 @@ TEST(ArtworkCatalogue, FolderHoldsExactlyTheseFiles)
 {
     QSet<QString> wanted;
     for (const Expected& expected : expectedImages())
-        wanted.insert(expected.path);
+        for (const int scale : {1, high_density})
+            wanted.insert(atScale(expected.path, scale));
     QSet<QString> found;
     QDirIterator it(images_dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -234,35 +311,36 @@ TEST(ArtworkCatalogue, FolderHoldsExactlyTheseFiles)
     EXPECT_TRUE(missing.isEmpty()) << "missing: " << QStringList(missing.values()).join(u' ').toStdString();
 }
 
-TEST(ArtworkCatalogue, TilesAreEqualSquaresWithTransparentMargins)
+TEST_P(ArtworkAtDensity, TilesAreEqualSquaresWithTransparentMargins)
 {
+    const int size = b::tile_size * scale();
+    const int margin = b::tile_margin * scale();
     for (const Expected& expected : expectedImages()) {
         if (expected.kind != Kind::tile)
             continue;
         SCOPED_TRACE(expected.path.toStdString());
-        const QImage tile = load(expected.path);
-        if (tile.size() != QSize(b::tile_size, b::tile_size)) {
+        const QImage tile = image(expected.path);
+        if (tile.size() != QSize(size, size)) {
             ADD_FAILURE() << "size " << tile.width() << "x" << tile.height();
             continue;
         }
         // The board sets no spacing, so only these margins keep tiles apart.
         int visible_in_margin = 0;
-        for (int y = 0; y < b::tile_size; ++y)
-            for (int x = 0; x < b::tile_size; ++x) {
-                const bool in_margin = x < b::tile_margin || y < b::tile_margin || x >= b::tile_size - b::tile_margin
-                                       || y >= b::tile_size - b::tile_margin;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const bool in_margin = x < margin || y < margin || x >= size - margin || y >= size - margin;
                 visible_in_margin += in_margin && qAlpha(tile.pixel(x, y)) != 0;
             }
         EXPECT_EQ(visible_in_margin, 0);
     }
 }
 
-TEST(ArtworkCatalogue, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
+TEST_P(ArtworkAtDensity, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
 {
     for (const QString& letter : tileLetters()) {
         SCOPED_TRACE(letter.toStdString());
-        const QImage right = load(QStringLiteral("right-tile/right-tile-%1.png").arg(letter));
-        const QImage semi = load(QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter));
+        const QImage right = image(QStringLiteral("right-tile/right-tile-%1.png").arg(letter));
+        const QImage semi = image(QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter));
         ASSERT_FALSE(right.isNull() || semi.isNull());
         const std::vector<Cover> right_ink = inkCover(right);
         const std::vector<Cover> semi_ink = inkCover(semi);
@@ -272,11 +350,11 @@ TEST(ArtworkCatalogue, RightAndSemiCorrectTilesDifferInShapeNotOnlyColour)
             differing += right_ink[i] != Cover::edge && semi_ink[i] != Cover::edge && right_ink[i] != semi_ink[i];
         // The letter is drawn alike on both, so only a mark of another shape
         // can set them apart.
-        EXPECT_GE(differing, 10 * scaleOf(right) * scaleOf(right)) << "only the colour tells them apart";
+        EXPECT_GE(differing, 10 * scale() * scale()) << "only the colour tells them apart";
     }
 }
 
-TEST(ArtworkCatalogue, EveryLetterStandsOutFromItsFaceByAtLeastThreeToOne)
+TEST_P(ArtworkAtDensity, EveryLetterStandsOutFromItsFaceByAtLeastThreeToOne)
 {
     // Measured as the player sees it: the tile laid on the screens'
     // background, the face its most frequent colour, the letter the most
@@ -296,28 +374,28 @@ TEST(ArtworkCatalogue, EveryLetterStandsOutFromItsFaceByAtLeastThreeToOne)
         for (const QString& letter : set.letters) {
             const QString path = set.prefix + letter + QStringLiteral(".png");
             SCOPED_TRACE(path.toStdString());
-            const QImage tile = shownOnScreen(load(path));
-            ASSERT_EQ(tile.width(), b::tile_size);
+            const QImage tile = shownOnScreen(image(path));
+            ASSERT_EQ(tile.width(), b::tile_size * scale());
             const QRgb face = dominantColour(tile, tileBody(tile)).colour;
             const Dominant letter_ink = dominantColour(tile, tileMiddle(tile), face);
             // A solid stroke, not a few blended pixels at the letter's edge.
-            EXPECT_GE(letter_ink.count, 40);
+            EXPECT_GE(letter_ink.count, 40 * scale() * scale());
             EXPECT_GE(contrastRatio(letter_ink.colour, face), least_contrast)
                 << "letter #" << std::hex << (letter_ink.colour & 0xffffff) << " on #" << (face & 0xffffff);
         }
 }
 
-TEST(ArtworkCatalogue, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
+TEST_P(ArtworkAtDensity, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
 {
     // The screen shows its notices centred on one point, the higher code in
     // front: only equal, fully opaque boxes keep a pill behind from showing
     // round the edges of the one in front.
-    const QImage first = load(QStringLiteral("five-letters-warning.png"));
+    const QImage first = image(QStringLiteral("five-letters-warning.png"));
     ASSERT_FALSE(first.isNull());
     for (const QString& path : {QStringLiteral("five-letters-warning.png"), QStringLiteral("invalid-word-warning.png"),
                                 QStringLiteral("correct-word-warning.png"), QStringLiteral("draw-warning.png")}) {
         SCOPED_TRACE(path.toStdString());
-        const QImage notice = load(path).convertToFormat(QImage::Format_ARGB32);
+        const QImage notice = image(path).convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(notice.width(), first.width());
         EXPECT_EQ(notice.height(), first.height());
         int see_through = 0;
@@ -331,7 +409,7 @@ TEST(ArtworkCatalogue, GameNoticesAreOneOpaqueBoxSoTheOneInFrontHidesTheOthers)
     }
 }
 
-TEST(ArtworkCatalogue, TilesOfOneStateDifferByLetter)
+TEST_P(ArtworkAtDensity, TilesOfOneStateDifferByLetter)
 {
     // Catches a set drawn with one letter, or with a font that lacks accents.
     for (const QString& folder_and_prefix : {QStringLiteral("right-tile/right-tile-"),
@@ -340,7 +418,7 @@ TEST(ArtworkCatalogue, TilesOfOneStateDifferByLetter)
         SCOPED_TRACE(folder_and_prefix.toStdString());
         QSet<QByteArray> distinct;
         for (const QString& letter : tileLetters()) {
-            const QImage tile = load(folder_and_prefix + letter + QStringLiteral(".png"));
+            const QImage tile = image(folder_and_prefix + letter + QStringLiteral(".png"));
             distinct.insert(QByteArray(reinterpret_cast<const char*>(tile.constBits()), tile.sizeInBytes()));
         }
         EXPECT_EQ(distinct.size(), tileLetters().size());
