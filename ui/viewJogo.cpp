@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +32,9 @@ constexpr QPoint notice_centre{350, 255};
 constexpr QPoint end_message_word_centre{350, 767};
 constexpr QPoint end_message_centre{350, 805};
 constexpr int notice_duration_ms = 1500;
+// How long the end of a match stays up whatever is pressed, so that a
+// Return pressed twice on the winning guess cannot skip it.
+constexpr long long end_guard_ms = 500;
 
 constexpr int name_point_size = 20;
 constexpr int score_point_size = 15;
@@ -106,6 +110,18 @@ QString baseLetter(const QString& letter)
         if (part.category() != QChar::Mark_NonSpacing)
             base.append(part);
     return base.toLower();
+}
+
+// Lays out a widget and everything in it now, not at the next turn of the
+// event loop. Inner layouts go first: each one that changes asks its
+// parent's layout for another pass, which comes after it.
+void settle(QWidget* widget)
+{
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            settle(child);
+    if (QLayout* layout = widget->layout())
+        layout->activate();
 }
 
 } // namespace
@@ -278,10 +294,20 @@ void Game::open(const QString& name1, const QString& name2)
         // Without a word list no match can start: leave no controller and
         // no key handler behind, and end the run with the list's message.
         controller.reset();
+        settleLayout();
         parent.stopRun(QString::fromUtf8(error.what()));
         return;
     }
     resetBoard();
+    settleLayout();
+}
+
+void Game::settleLayout()
+{
+    // The names and the window's new size only queue a new layout; without
+    // this the first frame of the game would be painted with the old one,
+    // the names cut and the board a pixel out of place.
+    settle(&parent);
 }
 
 void Game::showNames(const QString& name1, const QString& name2)
@@ -317,6 +343,7 @@ void Game::resetBoard()
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
     key_handler = &Game::takeInput;
+    awaiting_fresh_press = true;
 
     cur_row = 0;
     cur_column = 0;
@@ -337,6 +364,13 @@ void Game::keyPressEvent(QKeyEvent* event)
         QFrame::keyPressEvent(event);
         return;
     }
+    // A key that was already down when the board was reset repeats into
+    // nothing: the Return of the hand-over, the key that started this match.
+    if (event->isAutoRepeat() && awaiting_fresh_press)
+        return;
+    if (!event->isAutoRepeat())
+        awaiting_fresh_press = false;
+    last_press_at = event->timestamp();
     (this->*key_handler)(event);
 }
 
@@ -358,8 +392,9 @@ void Game::takeInput(QKeyEvent* keyPress)
         eraseLetter();
         return;
     }
-    // The keypad's Enter is taken as Return.
-    if (keyPress->key() == Qt::Key_Return || keyPress->key() == Qt::Key_Enter)
+    // The keypad's Enter is taken as Return. A held Return is one press: its
+    // repeats neither submit the row nor ask for five letters again.
+    if ((keyPress->key() == Qt::Key_Return || keyPress->key() == Qt::Key_Enter) && !keyPress->isAutoRepeat())
         submitRow();
 }
 
@@ -396,12 +431,21 @@ void Game::submitRow()
 
 void Game::resetGame(QKeyEvent* keyPress)
 {
-    // The key that ended the match may still be held down; only a fresh
-    // press starts the next one.
-    if (keyPress->isAutoRepeat())
+    // The key that ended the match may still be held down, or come twice:
+    // only a fresh press, once the end has been up a moment, starts the next.
+    if (keyPress->isAutoRepeat() || tooSoonAfterTheEnd(keyPress))
         return;
     resetBoard();
     controller->novaPartida();
+}
+
+bool Game::tooSoonAfterTheEnd(const QKeyEvent* keyPress) const
+{
+    // Window-system times say when each key went down, however late a busy
+    // machine handles it. Time that runs backwards (another source of
+    // events, a clock that wrapped) never locks the keyboard.
+    const long long since = static_cast<long long>(keyPress->timestamp()) - static_cast<long long>(match_ended_at);
+    return since >= 0 && since < end_guard_ms;
 }
 
 void Game::refreshScore(int scorePlayer1, int scorePlayer2)
@@ -482,6 +526,7 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     }
 
     key_handler = &Game::resetGame;
+    match_ended_at = last_press_at;
 
     const QString hidden = QString::fromStdString(word).toUpper();
     end_message_word->setText(QStringLiteral("A palavra correta era \"%1\"").arg(hidden));

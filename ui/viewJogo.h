@@ -64,6 +64,8 @@ private:
     QLabel* textLabel(QWidget* owner, int point_size);
 
     void showNames(const QString& name1, const QString& name2);
+    void settleLayout();
+    bool tooSoonAfterTheEnd(const QKeyEvent* keyPress) const;
     void typeLetter(const QString& letter);
     void eraseLetter();
     void submitRow();
@@ -111,6 +113,13 @@ private:
 
     // Where key presses go: none before open, then takeInput or resetGame.
     void (Game::*key_handler)(QKeyEvent*) = nullptr;
+    // A key held down across a board reset repeats into nothing until some
+    // key is pressed afresh.
+    bool awaiting_fresh_press = false;
+    // Window-system time (ms) of the latest key press, and of the press
+    // that ended the match: the end stays up a moment whatever is pressed.
+    quint64 last_press_at = 0;
+    quint64 match_ended_at = 0;
 
     std::unique_ptr<Quelvo> controller;
 };

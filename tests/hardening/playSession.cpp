@@ -31,16 +31,28 @@ void PlaySession::handOver(const QString& name1, const QString& name2)
 
 bool PlaySession::press(const Key& key, const QWidget* expected_target)
 {
+    return pressAfter(unhurried_gap_ms, key, expected_target);
+}
+
+bool PlaySession::pressAfter(int gap_ms, const Key& key, const QWidget* expected_target)
+{
     QWidget* target = QApplication::focusWidget();
     if (!target || (expected_target && target != expected_target))
         return false;
     // One press and its release, the modifiers only as state: QTest would
     // add presses of the modifier keys, and each of those is a key press too.
-    QKeyEvent pressed(QEvent::KeyPress, key.key, key.modifiers, key.text, key.auto_repeat);
-    QApplication::sendEvent(target, &pressed);
-    QKeyEvent released(QEvent::KeyRelease, key.key, key.modifiers, key.text, key.auto_repeat);
-    QApplication::sendEvent(target, &released);
+    key_clock_ms += static_cast<quint64>(gap_ms);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key.key, key.modifiers, key.text, key.auto_repeat);
+        event.setTimestamp(key_clock_ms);
+        QApplication::sendEvent(target, &event);
+    }
     return true;
+}
+
+quint64 PlaySession::clock() const
+{
+    return key_clock_ms;
 }
 
 InterfaceJogador& PlaySession::window() const

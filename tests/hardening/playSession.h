@@ -31,13 +31,21 @@ public:
     // Return: the hand-over to the game screen.
     void handOver(const QString& name1, const QString& name2);
     // Sends one press and its release to the widget with the keyboard focus,
-    // which must be `expected_target` when one is given.
+    // which must be `expected_target` when one is given. The events carry
+    // times of the session's own clock: a press a second, slower than
+    // anything the screens guard against, unless the caller gives the gap
+    // since the previous press.
     bool press(const Key& key, const QWidget* expected_target = nullptr);
+    bool pressAfter(int gap_ms, const Key& key, const QWidget* expected_target = nullptr);
+    // The time of the latest press, in milliseconds.
+    quint64 clock() const;
 
     InterfaceJogador& window() const;
     Game& game() const;
     QLineEdit& nameField(int player) const;
 
 private:
+    static constexpr int unhurried_gap_ms = 1000;
     std::unique_ptr<InterfaceJogador> owned_window;
+    quint64 key_clock_ms = 0;
 };

@@ -41,6 +41,8 @@ constexpr int warm_up_presses = 10'000;
 #ifndef QUELVO_ASAN
 constexpr long allowed_growth_kib = 8 * 1024;
 #endif
+// The end of a match stays up this long, whatever is pressed.
+constexpr quint64 end_guard_ms = 500;
 
 // A small list: a few five-letter words, one of them accented, so that
 // matches end often, both on a found word and after six guesses.
@@ -141,6 +143,18 @@ public:
         return key;
     }
 
+    // Milliseconds since the previous press: mostly typing speed, now and
+    // then a pause, and now and then a key struck twice.
+    int nextGap()
+    {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        if (kind < 7)
+            return std::uniform_int_distribution<int>(60, 250)(random);
+        if (kind < 9)
+            return std::uniform_int_distribution<int>(250, 1500)(random);
+        return std::uniform_int_distribution<int>(1, 80)(random);
+    }
+
 private:
     void plan()
     {
@@ -207,15 +221,17 @@ public:
         , tally(counts)
     {}
 
-    QString judge(const Board& before, bool over_before, const Key& key)
+    // `at`: the window-system time of the press, in milliseconds.
+    QString judge(const Board& before, bool over_before, const Key& key, quint64 at)
     {
         const Board after = reader.read();
         const bool over_after = reader.matchOver();
         QString why;
-        if (over_before && key.auto_repeat) {
-            // A key still held down from the last guess starts nothing.
+        if (over_before && (key.auto_repeat || at - ended_at < end_guard_ms)) {
+            // A key still held down from the last guess, or pressed while the
+            // end has just come up, starts nothing.
             if (!over_after || BoardReader::describe(after) != BoardReader::describe(before))
-                return QStringLiteral("a held-down key changed the ended match");
+                return QStringLiteral("a key held down or pressed at once changed the ended match");
             return {};
         }
         if (over_before) {
@@ -223,27 +239,39 @@ public:
             const auto cursor = BoardReader::runningShape(after, why);
             if (over_after || !cursor || cursor->row != 0 || cursor->column != 0)
                 return QStringLiteral("the key after a match did not start a fresh one. %1").arg(why);
+            fresh_since_reset = false;
             return {};
         }
         const auto was = BoardReader::runningShape(before, why);
         if (!was)
             return why;
-        if (over_after)
+        // Repeats of a key held down since the board was reset do nothing.
+        const bool repeat_ignored = key.auto_repeat && !fresh_since_reset;
+        if (!key.auto_repeat)
+            fresh_since_reset = true;
+        if (over_after) {
+            ended_at = at;
+            if (key.auto_repeat)
+                return QStringLiteral("a held-down key ended the match");
             return judgeEnd(*was, after);
+        }
         const auto now = BoardReader::runningShape(after, why);
         if (!now)
             return why;
-        return judgeTyping(*was, *now, key);
+        return judgeTyping(*was, *now, key, repeat_ignored);
     }
 
 private:
-    QString judgeTyping(const Cursor& was, const Cursor& now, const Key& key)
+    QString judgeTyping(const Cursor& was, const Cursor& now, const Key& key, bool repeat_ignored)
     {
         Cursor expected = was;
         const QString lower = key.text.toLower();
         const bool letter = lower.size() == 1 && lower.front() >= QLatin1Char('a') && lower.front() <= QLatin1Char('z');
-        const bool submit = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
-        if (letter && was.column < 5) {
+        // A held Return is one press: its repeats submit nothing.
+        const bool submit = (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) && !key.auto_repeat;
+        if (repeat_ignored) {
+            // Nothing changes.
+        } else if (letter && was.column < 5) {
             expected.typed += lower;
             ++expected.column;
         } else if (key.text == QLatin1String("\x08")) {
@@ -292,6 +320,8 @@ private:
     BoardReader& reader;
     const BancoPalavras& bank;
     Tally& tally;
+    bool fresh_since_reset = false; // a key pressed afresh since the board reset
+    quint64 ended_at = 0;           // when the press that ended the match came
 };
 
 std::string caseName(const ::testing::TestParamInfo<SoakCase>& soak)
@@ -320,8 +350,9 @@ TEST_P(Soak, EveryPressKeepsTheBoardConsistent)
     bool over = reader.matchOver();
     for (; tally.presses < soak.presses; ++tally.presses) {
         const Key key = chooser.next();
-        ASSERT_TRUE(session.press(key, &game)) << "press " << tally.presses << ": the game screen lost the keyboard focus";
-        const QString fault = judge.judge(board, over, key);
+        ASSERT_TRUE(session.pressAfter(chooser.nextGap(), key, &game))
+            << "press " << tally.presses << ": the game screen lost the keyboard focus";
+        const QString fault = judge.judge(board, over, key, session.clock());
         ASSERT_TRUE(fault.isEmpty()) << "press " << tally.presses << " (" << describeKey(key).toStdString()
                                      << "): " << fault.toStdString() << "\nbefore: " << BoardReader::describe(board).toStdString()
                                      << "\nafter:  " << BoardReader::describe(reader.read()).toStdString();

@@ -222,7 +222,6 @@ TEST_P(LongNamesTest, ScoreBlocksNeverOverlapAndKeepTheFullNameAsTooltip)
 {
     const LongNamesCase& c = GetParam();
     handOver(c.name1, c.name2);
-    QTest::qWait(50);
     auto area = [this](const QString& name) {
         const QLabel* label = gameLabel(name);
         return QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size());

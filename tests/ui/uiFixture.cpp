@@ -187,21 +187,39 @@ QLabel* UiTest::tile(int row, int column) const
     return gameLabel(QStringLiteral("tile%1%2").arg(row).arg(column));
 }
 
-void UiTest::handOver(const QString& name1, const QString& name2)
+void UiTest::typeNames(const QString& name1, const QString& name2)
 {
     QTest::mouseClick(nameField(0), Qt::LeftButton);
     typeInto(nameField(0), name1);
     QTest::mouseClick(nameField(1), Qt::LeftButton);
     typeInto(nameField(1), name2);
+}
+
+void UiTest::handOver(const QString& name1, const QString& name2)
+{
+    typeNames(name1, name2);
     press(return_key);
 }
 
 void UiTest::press(const Key& key) const
 {
+    pressAfter(unhurried_gap_ms, key);
+}
+
+void UiTest::pressAfter(int gap_ms, const Key& key, bool auto_repeat) const
+{
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
-    QTest::sendKeyEvent(QTest::Press, target, static_cast<Qt::Key>(key.key), key.text, key.modifiers);
-    QTest::sendKeyEvent(QTest::Release, target, static_cast<Qt::Key>(key.key), key.text, key.modifiers);
+    key_clock_ms += static_cast<quint64>(gap_ms);
+    // The modifiers only as state: a press of each modifier key first, as
+    // QTest sends them, would be a key press of its own.
+    if (qt_sendShortcutOverrideEvent(target, key_clock_ms, key.key, key.modifiers, key.text, auto_repeat))
+        return;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key.key, key.modifiers, key.text, auto_repeat);
+        event.setTimestamp(key_clock_ms);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 void UiTest::press(const std::vector<Key>& keys) const

@@ -82,12 +82,20 @@ protected:
     QLabel* notice(int code) const;
     QLabel* tile(int row, int column) const;
 
+    // Clicks into each field and types its name.
+    void typeNames(const QString& name1, const QString& name2);
     // Types the names into the fields and presses Return in the second.
     void handOver(const QString& name1 = QStringLiteral("ana"),
                   const QString& name2 = QStringLiteral("bruno"));
-    // Sends each key to the widget that holds the keyboard focus.
+    // Sends each key, press and release, to the widget that holds the
+    // keyboard focus, after a window-wide shortcut has had its chance, as the
+    // window system delivers it. The events carry times of the test's own
+    // clock: a press a second, slower than anything the screens guard
+    // against, unless a test gives its own gap since the previous press.
     void press(const std::vector<Key>& keys) const;
     void press(const Key& key) const;
+    // `auto_repeat` when a key held down sends it again.
+    void pressAfter(int gap_ms, const Key& key, bool auto_repeat = false) const;
 
     // A row as codes: "." empty, "-" selected row, "^" cursor, "a" typed,
     // "A+" right, "A~" elsewhere, "A-" absent; read from the images shown.
@@ -98,4 +106,8 @@ protected:
     std::vector<int> visibleNotices() const;
 
     std::unique_ptr<InterfaceJogador> window;
+
+private:
+    static constexpr int unhurried_gap_ms = 1000;
+    mutable quint64 key_clock_ms = 0; // the time of the latest press
 };
