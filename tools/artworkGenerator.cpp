@@ -23,7 +23,7 @@ namespace {
 
 constexpr int png_quality = 0;  // Qt maps quality 0 to the strongest zlib compression
 const QString app_id = QStringLiteral("io.github.quelvo.Quelvo");
-constexpr int icon_sizes[] = {48, 64, 128, 256};
+constexpr int icon_sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int high_density_scale = 2;
 
 // Qt's name for the same image at twice the pixel density:

@@ -54,6 +54,9 @@ constexpr qreal button_radius = 14.0;
 constexpr qreal button_lip_height = 5.0;
 constexpr qreal image_edge = 2.0;  // keeps anti-aliased edges off the border
 
+// Up to this size the application icon is drawn for the pixel grid.
+constexpr int small_icon_size = 32;
+
 constexpr int title_tile_size = 60;
 constexpr int title_tile_gap = 8;
 constexpr qreal title_letter_size = 33.0;
@@ -352,6 +355,8 @@ QImage ArtworkPainter::playButton(bool hovered) const
 
 QImage ArtworkPainter::icon(int size) const
 {
+    if (size <= small_icon_size)
+        return smallIcon(size);
     // A single right tile with a bold Q: the game's mark at any size.
     constexpr qreal inset_share = 0.06;
     constexpr qreal radius_share = 0.2;
@@ -374,5 +379,47 @@ QImage ArtworkPainter::icon(int size) const
     const qreal scale = side / (artwork_budget::tile_size - 2 * artwork_budget::tile_margin);
     drawMark(painter, face, TileState::right, scale * mark_share);
     drawTileLetter(painter, face, QStringLiteral("q"), inkOn(TileState::right), side * letter_share, 0.0);
+    return image;
+}
+
+QImage ArtworkPainter::smallIcon(int size) const
+{
+    // At menu sizes a scaled-down glyph turns to a grey smudge and the dot
+    // crowds it. So the tile fills the square (leaving a pixel of margin
+    // only at 32 px), keeps its lip only from 24 px on, the dot goes, and the Q is drawn on the pixel grid: a ring
+    // whose stroke is a whole number of pixels, and a tail of the same
+    // weight through its lower right.
+    const qreal inset = size >= 32 ? 1.0 : 0.0;
+    const qreal lip = size >= 24 ? 1.0 : 0.0;
+    const qreal side = size - 2 * inset;
+    const qreal radius = std::round(side * 0.2);
+    const qreal stroke = std::max(2.0, std::round(size * 0.14));
+
+    QImage image = canvas(size, size);
+    QPainter painter(&image);
+    prepare(painter);
+    const QRectF whole(inset, inset, side, side);
+    const QRectF face = whole.adjusted(0, 0, 0, -lip);
+    painter.setBrush(right_colour.darker(140));
+    painter.drawRoundedRect(whole, radius, radius);
+    painter.setBrush(right_colour);
+    painter.drawRoundedRect(face, radius, radius);
+
+    // The bowl is an upright oval on whole pixels, standing a little high;
+    // the tail is a short stroke of the same weight that leaves it at the
+    // bottom and runs down to the right, as the font's Q does.
+    const qreal bowl_height = 2 * std::round(face.height() * 0.7 / 2);
+    const qreal bowl_width = 2 * std::round(bowl_height * 0.84 / 2);
+    const qreal bowl_top = face.top() + std::floor((face.height() - bowl_height) / 2) - (size >= 22 ? 1 : 0);
+    const QRectF outer(face.left() + (face.width() - bowl_width) / 2, bowl_top, bowl_width, bowl_height);
+    QPainterPath bowl;
+    bowl.setFillRule(Qt::OddEvenFill);
+    bowl.addEllipse(outer);
+    bowl.addEllipse(outer.adjusted(stroke, stroke, -stroke, -stroke));
+    painter.setBrush(inkOn(TileState::right));
+    painter.drawPath(bowl);
+    painter.setPen(QPen(inkOn(TileState::right), stroke, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(outer.center().x() + stroke / 4, outer.bottom() - 1.5 * stroke),
+                     QPointF(outer.right(), outer.bottom() + 0.75 * stroke));
     return image;
 }

@@ -38,12 +38,15 @@ public:
     QImage title() const;
     QImage caption(const QString& text) const;
     QImage playButton(bool hovered) const;
+    // The application icon, size x size; up to 32 px a simpler drawing fitted
+    // to the pixel grid, so that the Q stays legible in menus and panels.
     QImage icon(int size) const;
 
     // "Fira Code" Bold at a pixel size, without fallback to other fonts.
     QFont letterFont(qreal pixel_size) const;
 
 private:
+    QImage smallIcon(int size) const;
     // A transparent image of a size in screen pixels.
     QImage canvas(int width, int height) const;
     // The width of a notice's pill image; fails if it is wider than the column.

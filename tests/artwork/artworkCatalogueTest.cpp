@@ -26,6 +26,7 @@ namespace {
 namespace b = artwork_budget;
 
 const QString images_dir = QStringLiteral(QUELVO_IMAGES_DIR);
+const QString icons_dir = QStringLiteral(QUELVO_ICONS_DIR);
 
 enum class Kind { title, caption, notice, button, tile };
 
@@ -422,6 +423,42 @@ TEST_P(ArtworkAtDensity, TilesOfOneStateDifferByLetter)
             distinct.insert(QByteArray(reinterpret_cast<const char*>(tile.constBits()), tile.sizeInBytes()));
         }
         EXPECT_EQ(distinct.size(), tileLetters().size());
+    }
+}
+
+TEST(ApplicationIcon, EverySizeOfTheIconThemeIsASquarePng)
+{
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        QImageReader reader(QStringLiteral("%1/%2x%2/apps/io.github.quelvo.Quelvo.png").arg(icons_dir).arg(size));
+        const QByteArray format = reader.format();
+        const QImage icon = reader.read();
+        ASSERT_FALSE(icon.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(format, "png");
+        EXPECT_TRUE(icon.hasAlphaChannel());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+}
+
+TEST(ApplicationIcon, MenuSizesDrawTheLetterInWholePixelStrokes)
+{
+    // A glyph merely scaled down to these sizes keeps hardly a pixel of pure
+    // ink (2 to 7 % of the icon, measured), its strokes being thinner than a
+    // pixel or straddling two; the letter drawn for the size keeps over 10 %.
+    for (const int size : {16, 22, 24, 32}) {
+        SCOPED_TRACE(size);
+        const QImage icon =
+            shownOnScreen(QImage(QStringLiteral("%1/%2x%2/apps/io.github.quelvo.Quelvo.png").arg(icons_dir).arg(size)));
+        ASSERT_EQ(icon.width(), size);
+        const QRgb face = dominantColour(icon, icon.rect()).colour;
+        const QRect middle = icon.rect().adjusted(size / 4, size / 4, -size / 4, -size / 4);
+        const Dominant ink = dominantColour(icon, middle, face);
+        int solid_ink = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                solid_ink += icon.pixel(x, y) == ink.colour;
+        EXPECT_GT(solid_ink * 10, size * size);
+        EXPECT_GE(contrastRatio(ink.colour, face), 3.0);
     }
 }
 

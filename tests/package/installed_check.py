@@ -55,7 +55,7 @@ def expected_files(source_dir):
         "usr/share/doc/quelvo/copyright",
         "usr/share/doc/quelvo/changelog.gz",
     }
-    for size in (48, 64, 128, 256):
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
         files.add(f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
     images = os.path.join(source_dir, "resources", "images")
     for folder, _, names in os.walk(images):
