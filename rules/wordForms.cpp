@@ -250,9 +250,10 @@ std::optional<WordForms::Written> WordForms::writeLatin1Line(std::string_view te
         }
         if (p == limit || *p == '\n' || *p == '\r')
             break;
-        if (written.list_bytes + 2 > room)
-            return std::nullopt;
         const auto byte = static_cast<unsigned char>(*p);
+        // An ASCII character takes one byte of room, a Latin-1 letter two.
+        if (written.list_bytes + (isAscii(byte) ? 1 : 2) > room)
+            return std::nullopt;
         ++written.characters;
         if (isAscii(byte)) {
             put(static_cast<char>(lowerAscii(byte)), static_cast<char>(lowerAscii(byte)));

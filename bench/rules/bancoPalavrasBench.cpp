@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +57,64 @@ void reportMemory(benchmark::State& state)
     state.counters["malloc_held_bytes"] = static_cast<double>(::mallinfo2().uordblks - malloc_before);
 }
 
+// The least that any loading of the list does: read the file, split it into
+// lines and hash each line (FNV-1a), keeping the hashes and the offsets.
+struct Floor {
+    std::vector<std::uint32_t> hashes;
+    std::vector<std::uint32_t> offsets;
+};
+
+Floor loadFloor(const char* path)
+{
+    std::string text;
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+        std::fseek(file.get(), 0, SEEK_END);
+        text.resize(static_cast<std::size_t>(std::ftell(file.get())));
+        std::rewind(file.get());
+        text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    }
+    Floor floor;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* line = begin; line < end;) {
+        const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+        const char* const line_end = found ? static_cast<const char*>(found) : end;
+        std::uint32_t hash = 2166136261u;
+        for (const char* p = line; p < line_end; ++p)
+            hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+        floor.hashes.push_back(hash);
+        floor.offsets.push_back(static_cast<std::uint32_t>(line - begin));
+        line = line_end + 1;
+    }
+    return floor;
+}
+
+double milliseconds(std::chrono::steady_clock::duration elapsed)
+{
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+double processorMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void loadFloorOfShippedList(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadFloor(QUELVO_SHIPPED_WORD_LIST));
+}
+BENCHMARK(loadFloorOfShippedList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void loadShippedList(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -60,8 +123,40 @@ void loadShippedList(benchmark::State& state)
     }
     reportMemory(state);
 }
-// Wall-clock time: loading runs on several threads.
-BENCHMARK(loadShippedList)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(loadShippedList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor and the load one after the other in every iteration, so that
+// both see the same machine; the counters are medians over the iterations:
+// milliseconds of each, the load's ratio to the floor, and the load's
+// processor time per wall-clock time.
+void loadAgainstFloor(benchmark::State& state)
+{
+    std::vector<double> floor_ms;
+    std::vector<double> load_ms;
+    std::vector<double> ratios;
+    std::vector<double> processor_per_wall;
+    for (auto _ : state) {
+        const auto floor_start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(loadFloor(QUELVO_SHIPPED_WORD_LIST));
+        const auto load_start = std::chrono::steady_clock::now();
+        const double processor_start = processorMilliseconds();
+        {
+            BancoPalavras bank(QUELVO_SHIPPED_WORD_LIST);
+            benchmark::DoNotOptimize(bank);
+        }
+        const double processor = processorMilliseconds() - processor_start;
+        const auto load_end = std::chrono::steady_clock::now();
+        floor_ms.push_back(milliseconds(load_start - floor_start));
+        load_ms.push_back(milliseconds(load_end - load_start));
+        ratios.push_back(load_ms.back() / floor_ms.back());
+        processor_per_wall.push_back(processor / load_ms.back());
+    }
+    state.counters["floor_ms"] = median(floor_ms);
+    state.counters["load_ms"] = median(load_ms);
+    state.counters["load_to_floor"] = median(ratios);
+    state.counters["processor_per_wall"] = median(processor_per_wall);
+}
+BENCHMARK(loadAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 void verifyAcceptedEntry(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,3 +270,83 @@ TEST(BancoPalavras, LargeListReportsTheFirstInvalidByteByItsLine)
                       + ", byte offset " + std::to_string(c.offset) + " from the start of the file.");
     }
 }
+
+// Each bound is met while reading: a long line is refused where it is found,
+// a list too large before any of it is read or, when it grows as it is read,
+// one byte past the bound.
+TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
+{
+    const std::string many_lines(std::size_t{1} << 23, '\n');
+    const struct {
+        const char* name;
+        std::string list;
+        std::string problem; // empty: the list loads
+    } cases[] = {
+        {"line of 1,024 bytes", "terra\n" + std::string(1024, 'a') + "\n", ""},
+        {"line of 1,025 bytes", "terra\n" + std::string(1025, 'a') + "\n",
+         "line 2 is 1,025 bytes long; the list holds one word a line."},
+        {"long Latin-1 line", "terra\r\nletra\r\n" + std::string(1000, 'a') + std::string(21, 'e') + "\u00e9\u00e9\r\n",
+         "line 3 is 1,025 bytes long; the list holds one word a line."},
+        {"long line beyond Latin-1", "terra\nletra\n" + [] {
+             std::string line;
+             for (int i = 0; i < 524288; ++i)
+                 line += "\u0101";
+             return line;
+         }(), "line 3 is 1,048,576 bytes long; the list holds one word a line."},
+        {"8,388,608 lines", many_lines, ""},
+        {"8,388,609 lines", many_lines + "terra", "is too large: a word list of at most 8,388,608 lines is expected."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory directory;
+        const std::string path = directory.write("brazilian", c.list);
+        const std::string failure = failureOf([&] { BancoPalavras bank(path); });
+        if (c.problem.empty()) {
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_NE(failure.find("word list \"" + path + "\""), std::string::npos) << failure;
+            EXPECT_NE(failure.find(c.problem), std::string::npos) << failure;
+        }
+    }
+}
+
+TEST(BancoPalavras, RefusesAListOver64MiBWithoutReadingIt)
+{
+    const ScratchDirectory directory;
+    const std::string sparse = directory.write("brazilian", "terra\n");
+    ASSERT_EQ(::truncate(sparse.c_str(), (off_t{64} << 20) + 1), 0);
+    // Its size says 0, yet it reads on for gigabytes.
+    for (const std::string& path : {sparse, std::string("/proc/self/pagemap")}) {
+        EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
+                  "The word list \"" + path + "\" is too large: a word list of at most 64 MiB is expected.");
+    }
+}
+
+// Memory that runs out while loading gives the word bank's message, not a
+// bare std::bad_alloc. The sanitizers reserve address space of their own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUELVO_SANITIZED 1
+#endif
+#endif
+#if !defined(QUELVO_SANITIZED) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Leaves 4 MiB of address space beyond what the process has; the shipped
+// list needs about 12.
+void loadShippedListWithLittleMemory()
+{
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlim_t bound = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{4} << 20);
+    const rlimit limit{bound, bound};
+    ::setrlimit(RLIMIT_AS, &limit);
+    std::fputs(failureOf([] { BancoPalavras bank(QUELVO_SHIPPED_WORD_LIST); }).c_str(), stderr);
+    std::exit(0);
+}
+
+TEST(BancoPalavrasDeathTest, MemoryRunningOutNamesTheFile)
+{
+    EXPECT_EXIT(loadShippedListWithLittleMemory(), ::testing::ExitedWithCode(0),
+                "There is not enough memory to load the word list \"" QUELVO_SHIPPED_WORD_LIST "\"\\.");
+}
+#endif

@@ -155,6 +155,21 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
     EXPECT_EQ(lines, 275502u);
 }
 
+// appendForms gives the shortcut exactly the line's own size as room: a line
+// of ASCII and Latin-1 letters must fit in it, or the comparisons with ICU
+// above would compare ICU with itself.
+TEST(WordForms, ShortcutTakesALatin1LineInRoomOfItsOwnSize)
+{
+    const std::string lines[] = {"a", "sol", "órgão", "SABIÁ", "ÇÃO", "  casa\t", std::string(40, 'x') + "é"};
+    for (const std::string& line : lines) {
+        std::string list(line.size(), '\0');
+        std::string fold(line.size(), '\0');
+        const auto written = WordForms::writeLatin1Line(line, list.data(), fold.data(), line.size());
+        ASSERT_TRUE(written.has_value()) << line;
+        EXPECT_EQ(written->line_bytes, line.size()) << line;
+    }
+}
+
 TEST(WordForms, TextBeyondLatin1FollowsUnicodeRules)
 {
     const struct {
