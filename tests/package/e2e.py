@@ -15,6 +15,8 @@ check reads the screen: window titles, sizes and size hints through the X
 server, and screenshots compared with the program's own images and with
 text drawn by TEXT_SAMPLER. The menu, a match in progress and the end of a
 match are saved under WORK_DIR/screenshots; --docs copies them to DIR too.
+When a check fails, the last screenshot taken is saved beside the program's
+log, as WORK_DIR/x/last-screen.png.
 """
 
 import os
@@ -23,7 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, check, main, wait_for  # noqa: E402
+from xsession import Failure, XSession, check, main, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 HIDDEN = "porta"
@@ -36,6 +38,9 @@ NOTICE_TIME = 1.5  # seconds a notice stays up
 # A timer cannot fire before its time; what we see can only be later. The
 # margin allows for the coarseness of the two clocks, not for speed.
 EARLIEST_HIDE = NOTICE_TIME - 0.1
+# Keys pressed this soon after the end of a match are ignored.
+END_GUARD = 0.5
+NAME_COLOURS = ("#FAFAFF", "#D3AD69")  # a name in waiting, the current player's
 
 
 def make_fixture(source_dir, work_dir):
@@ -56,10 +61,12 @@ class Play:
         self.saved = os.path.join(work_dir, "screenshots")
         os.makedirs(self.saved, exist_ok=True)
         self.window = None
+        self.last = None  # the latest screenshot, kept for a failure
 
     def screen(self):
         check(self.proc.poll() is None, f"the program ended (status {self.proc.returncode})")
-        return self.window.screenshot()
+        self.last = self.window.screenshot()
+        return self.last
 
     def until(self, what, condition):
         """Screenshots until condition(screen) holds; returns that screen."""
@@ -135,9 +142,24 @@ def menu(play):
     check(game.geometry()[:2] == (left, top), "the window moved when the game opened")
 
 
+def names_whole(play):
+    """A probe of a screenshot: True when the score row shows each name in
+    full, in either of its colours, on its own side of the row. Until the
+    game screen is laid out, names may be cut and the board out of place."""
+    top = 45 + play.art["title.png"].height + 20
+    inks = [[play.text(name.upper(), 20, colour).ink for colour in NAME_COLOURS] for name in NAMES]
+
+    def on_side(screen, ink, side):
+        xs = range(125, 350) if side == 0 else range(350 - ink.width, 575 - ink.width)
+        return qs.find_template(screen, ink, xs, range(top, top + 40)) is not None
+    return lambda screen: all(any(on_side(screen, ink, side) for ink in inks[side]) for side in (0, 1))
+
+
 def match(play):
     x, art = play.x, play.art
-    board = qs.Board.locate(play.until("the empty board", lambda s: qs.Board.seen(s, art)), art)
+    settled = names_whole(play)
+    board = qs.Board.locate(play.until("the game screen laid out: both names whole, the empty board",
+                                       lambda s: qs.Board.seen(s, art) and settled(s)), art)
     first = play.until("one player highlighted",
                        lambda s: len(highlighted(s, board, qs.SEMI_CORRECT)) == 1)
     starter = highlighted(first, board, qs.SEMI_CORRECT)[0]
@@ -171,10 +193,10 @@ def match(play):
     play.save("match", lambda s: board.shows(s, 1, 2, art.empty_tile("r")), "p, o, r typed into row 1")
     x.type("ta")
     x.key("Return")
-    return board, starter
+    return board, starter, time.monotonic()
 
 
-def match_end(play, board, starter):
+def match_end(play, board, starter, ended):
     x, art, text = play.x, play.art, play.text
     revealed = text(f'A palavra correta era "{HIDDEN.upper()}"', 16)
     again = text("Pressione qualquer tecla para jogar novamente.", 12)
@@ -192,7 +214,10 @@ def match_end(play, board, starter):
     check(screen.find(dashes.ink, range(125, 580), range(130, board.y0)) is not None,
           "the scores do not show ---")
 
-    # Any key starts a new match, and is not typed into it.
+    # Any key starts a new match, and is not typed into it, once the end has
+    # been up long enough. The X server's clock is the monotonic one.
+    wait_for("the end of the match to have been up long enough",
+             lambda: time.monotonic() - ended > END_GUARD)
     x.key("x")
     screen = play.until("a new, empty board", lambda s: board.shows(s, 0, 0, art.empty_tile("selected-tile"))
                         and board.shows(s, 1, 0, art.empty_tile()))
@@ -211,10 +236,16 @@ def run(program, sampler, source_dir, work_dir, docs=None):
         samples = os.path.join(work_dir, "text-samples")
         os.makedirs(samples, exist_ok=True)
         play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir)
-        menu(play)
-        board, starter = match(play)
-        match_end(play, board, starter)
-        check(proc.poll() is None, "the program ended")
+        try:
+            menu(play)
+            match_end(play, *match(play))
+            check(proc.poll() is None, "the program ended")
+        except Failure as failure:
+            if play.last is None:
+                raise
+            path = os.path.join(x.log_dir, "last-screen.png")
+            play.last.save(path)
+            raise Failure(f"{failure}; the last screenshot is {path}") from failure
     if docs:
         os.makedirs(docs, exist_ok=True)
         for name in ("menu", "match", "match-end"):

@@ -7,7 +7,6 @@
 #include "viewJogo.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -158,33 +157,31 @@ TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
         EXPECT_LT(depth(back_to_front[i - 1]), depth(back_to_front[i])) << i;
 }
 
-// One real-time run for the notice timers of a match: each showing starts
-// a timer, none is cancelled, and a timer of an earlier showing may hide a
+// The notice timers of a match, on the event loop: each showing starts a
+// timer, none is cancelled, and a timer of an earlier showing may hide a
 // notice that a board reset hid and that was shown again.
 TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
 {
-    QElapsedTimer clock;
-    clock.start();
-    press({return_key});                                        // t = 0: 0 hides at 1500
-    press(entry("zzzzz"));                                      // t = 0: 1 hides at 1500
-    QTest::qWait(800);
-    press({backspace, return_key});                             // t = 800: 0 again, 2300
-    press(entry("z"));                                          // t = 800: 1 again, 2300
-    EXPECT_EQ(visibleNotices(), (std::vector<int>{five_letters_notice, invalid_word_notice}));
-    if (clock.elapsed() > 1400)
-        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
-    QTest::qWait(1100);                                         // t = 1900
-    EXPECT_TRUE(visibleNotices().empty());
-
-    if (clock.elapsed() > 2200)
-        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
-    press(erase_row + entry(guess_found));                      // the match ends
-    EXPECT_EQ(visibleNotices(), std::vector<int>{correct_word_notice});
-    press(shift);                                               // board reset
-    press({return_key});                                        // t = 1900: 0 hides at 3400
-    EXPECT_EQ(visibleNotices(), std::vector<int>{five_letters_notice});
-    QTest::qWait(900);                                          // t = 2800
-    EXPECT_TRUE(visibleNotices().empty());
+    runTimeline({
+        {0, [&] {                                               // t = 0: 0 and 1 hide at 1500
+             press({return_key});
+             press(entry("zzzzz"));
+         }},
+        {800, [&] {                                             // t = 800: both again, 2300
+             press({backspace, return_key});
+             press(entry("z"));
+             EXPECT_EQ(visibleNotices(), (std::vector<int>{five_letters_notice, invalid_word_notice}));
+         }},
+        {1100, [&] {                                            // t = 1900
+             EXPECT_TRUE(visibleNotices().empty());
+             press(erase_row + entry(guess_found));             // the match ends
+             EXPECT_EQ(visibleNotices(), std::vector<int>{correct_word_notice});
+             press(shift);                                      // board reset
+             press({return_key});                               // 0 hides at 3400
+             EXPECT_EQ(visibleNotices(), std::vector<int>{five_letters_notice});
+         }},
+        {900, [&] { EXPECT_TRUE(visibleNotices().empty()); }},  // t = 2800: the 2300 timer
+    });
 }
 
 class NamesTest : public UiTest {};

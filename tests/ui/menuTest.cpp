@@ -8,7 +8,6 @@
 #include "viewMenu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,32 +204,28 @@ TEST_F(MenuTest, AfterTheHandOverTheMenuTakesNoFocusNoKeysAndNoClicks)
     EXPECT_EQ(nameField(1)->text(), QStringLiteral("bia"));
 }
 
-// One real-time run for every timer of the menu: two refusals 800 ms apart
+// Every timer of the menu, on the event loop: two refusals 800 ms apart
 // are hidden by the first timer; a notice still up at the hand-over lies
-// beneath the game and is hidden by its own timer.
+// beneath the game and is hidden by the timer of an earlier refusal.
 TEST_F(MenuTest, EveryRefusalStartsItsOwnTimerAndNoneIsCancelled)
 {
-    QElapsedTimer clock;
-    clock.start();
-    press(return_key);                  // t = 0: hides at 1500
-    QTest::qWait(800);
-    clickPlay();                        // t = 800: hides at 2300
-    EXPECT_TRUE(namesWarning()->isVisible());
-    if (clock.elapsed() > 1400)
-        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
-    QTest::qWait(1100);                 // t = 1900
-    EXPECT_FALSE(namesWarning()->isVisible());
-
-    if (clock.elapsed() > 2200)
-        GTEST_SKIP() << "the machine was too busy to keep the timings apart";
-    press(return_key);                  // t = 1900: hides at 3400 at the latest
-    EXPECT_TRUE(namesWarning()->isVisible());
-    fill("ana", "bia");
-    clickPlay();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
-    EXPECT_FALSE(menu().isAncestorOf(window->childAt(QPoint(350, 140))));
-    QTest::qWait(900);                  // t = 2800: the 2300 timer has hidden it
-    EXPECT_FALSE(namesWarning()->isVisible());
+    runTimeline({
+        {0, [&] { press(return_key); }},                        // t = 0: hides at 1500
+        {800, [&] {                                             // t = 800: hides at 2300
+             clickPlay();
+             EXPECT_TRUE(namesWarning()->isVisible());
+         }},
+        {1100, [&] {                                            // t = 1900
+             EXPECT_FALSE(namesWarning()->isVisible());
+             press(return_key);                                 // hides at 3400 at the latest
+             EXPECT_TRUE(namesWarning()->isVisible());
+             fill("ana", "bia");
+             clickPlay();
+             EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
+             EXPECT_FALSE(menu().isAncestorOf(window->childAt(QPoint(350, 140))));
+         }},
+        {900, [&] { EXPECT_FALSE(namesWarning()->isVisible()); }}, // t = 2800: the 2300 timer
+    });
 }
 
 } // namespace

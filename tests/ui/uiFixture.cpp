@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -107,6 +108,25 @@ void typeInto(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+void runTimeline(const std::vector<Step>& steps)
+{
+    // Generous: the suite must pass with every core of the machine busy.
+    constexpr int patience_ms = 60000;
+    QObject pending_timers; // takes the timers with it on a timeout
+    std::size_t done = 0;
+    std::function<void(std::size_t)> run = [&](std::size_t i) {
+        if (i + 1 < steps.size())
+            QTimer::singleShot(steps[i + 1].after_ms, Qt::PreciseTimer, &pending_timers, [&run, i] { run(i + 1); });
+        steps[i].action();
+        done = i + 1;
+    };
+    if (steps.empty())
+        return;
+    run(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done == steps.size(); }, patience_ms))
+        << "only " << done << " of " << steps.size() << " steps ran";
 }
 
 QPoint centreOf(const QWidget* widget)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -65,6 +66,20 @@ inline const Key return_key{Qt::Key_Return, QStringLiteral("\r")};
 inline const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
 // One accepted or refused entry: its letters, then Return.
 std::vector<Key> entry(const QString& word);
+
+// Steps that run one after another on the event loop, for tests of the
+// screens' timers. Each step, before it acts, starts a precise timer for the
+// next one, `after_ms` later. Qt fires due timers in the order of their
+// deadlines, so however late a busy machine runs a step, a timer that the
+// step starts (1500 ms for a notice) cannot fire before a next step due
+// sooner, and one started two steps earlier fires first when the two gaps
+// add up to more than its time. The first step runs at once; returns once
+// the last has run.
+struct Step {
+    int after_ms;
+    std::function<void()> action;
+};
+void runTimeline(const std::vector<Step>& steps);
 
 // A window built in a resource directory, shown and active, with helpers to
 // drive it through real events and to read what it shows.
