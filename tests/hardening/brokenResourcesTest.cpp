@@ -12,6 +12,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -65,6 +67,77 @@ void truncateToHalf(const ResourceTree& tree, const QString& relative_path)
     replaceFile(tree, relative_path, half);
 }
 
+// Hostile lists, built when their case runs. Each once held the game for
+// seconds to minutes, or exhausted memory.
+
+// One line of 524,288 "ā", a megabyte with no line end, after two words.
+void writeLongLine(const ResourceTree& tree)
+{
+    QByteArray list("terra\nletra\n");
+    list.reserve(list.size() + (1 << 20));
+    for (int i = 0; i < (1 << 19); ++i)
+        list += "\xC4\x81";
+    tree.writeFile("brazilian", list);
+}
+
+// 20,000 lines of 16 printable bytes that all share one value under the
+// unseeded hash the word bank once used (eight bytes at a time: xor with the
+// hash, multiply, fold the high half down): the second eight bytes of each
+// line cancel what the first eight made. With the first four bytes fixed the
+// product's low half is fixed too, so the cancelling bytes need only repeat
+// one half, which about one try in 200 gives in printable bytes. No byte
+// changes when folded, and none is a space. None is a five-letter word.
+void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15;
+    constexpr std::uint64_t start = 16 * multiplier; // for sixteen bytes
+    const auto mix = [](std::uint64_t hash, std::uint64_t chunk) {
+        hash = (hash ^ chunk) * multiplier;
+        return hash ^ (hash >> 32);
+    };
+    std::string alphabet;
+    for (char byte = '!'; byte <= '~'; ++byte)
+        if (byte < 'A' || byte > 'Z')
+            alphabet += byte;
+    const auto printable = [&](std::uint64_t bytes) {
+        for (int i = 0; i < 8; ++i, bytes >>= 8)
+            if (alphabet.find(static_cast<char>(bytes & 0xFF)) == std::string::npos)
+                return false;
+        return true;
+    };
+    const std::uint64_t fixed_half = 0x6C657571; // "quel"
+    const std::uint64_t low_product = ((start ^ fixed_half) * multiplier) & 0xFFFFFFFF;
+    const std::uint64_t target = 0x2D2D2D2DULL << 32 | (0x2D2D2D2D ^ low_product);
+
+    QByteArray list;
+    int lines = 0;
+    for (std::size_t n = 0; lines < 20000; ++n) {
+        std::uint64_t first = fixed_half;
+        for (std::size_t digits = n, i = 4; i < 8; ++i, digits /= alphabet.size())
+            first |= std::uint64_t{static_cast<unsigned char>(alphabet[digits % alphabet.size()])} << (8 * i);
+        const std::uint64_t second = target ^ mix(start, first);
+        if (!printable(second))
+            continue;
+        char line[17];
+        std::memcpy(line, &first, sizeof first);
+        std::memcpy(line + 8, &second, sizeof second);
+        line[16] = '\n';
+        list.append(line, sizeof line);
+        ++lines;
+    }
+    tree.writeFile("brazilian", list);
+}
+
+// 256 MiB of line feeds, written a mebibyte at a time.
+void writeEmptyLines(const ResourceTree& tree)
+{
+    QFile list(tree.pathOf("brazilian"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    const QByteArray mebibyte(1 << 20, '\n');
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(list.write(mebibyte), mebibyte.size());
+}
+
 const BrokenCase cases[] = {
     {"list_missing", Driver::scripted_player, QByteArray(), [](const ResourceTree&) {},
      "./brazilian", "No such file or directory"},
@@ -92,6 +165,12 @@ const BrokenCase cases[] = {
      "./brazilian", "line 2"},
     {"list_without_five_letter_words", Driver::scripted_player, QByteArray("sol\nlua\nestrelas\n\n"),
      [](const ResourceTree&) {}, "./brazilian", "no word of 5 characters"},
+    {"list_with_a_line_of_a_megabyte", Driver::scripted_player, QByteArray(), writeLongLine, "./brazilian",
+     "line 3 is 1,048,576 bytes long; the list holds one word a line"},
+    {"list_crafted_to_collide_under_a_fixed_hash", Driver::scripted_player, QByteArray(),
+     writeLinesCollidingUnderAFixedHash, "./brazilian", "no word of 5 characters"},
+    {"list_of_256_mib_of_empty_lines", Driver::scripted_player, QByteArray(), writeEmptyLines, "./brazilian",
+     "a word list of at most 64 MiB is expected"},
     {"images_folder_missing", Driver::program, good_list,
      [](const ResourceTree& tree) { QDir(tree.pathOf("images")).removeRecursively(); }, "images/title.png", ""},
     {"image_missing", Driver::program, good_list,
