@@ -16,7 +16,8 @@ PlaySession::PlaySession(const ResourceTree& tree)
     tree.enter();
     owned_window = std::make_unique<InterfaceJogador>();
     owned_window->show();
-    if (!QTest::qWaitForWindowActive(owned_window.get()))
+    // Generous: the suite must pass with every core of the machine busy.
+    if (!QTest::qWaitForWindowActive(owned_window.get(), 30000))
         throw std::runtime_error("the window never became active");
 }
 

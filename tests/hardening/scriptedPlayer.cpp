@@ -26,7 +26,7 @@ void typeNamesAndPlay(InterfaceJogador& window)
         return;
     }
     // The window-wide Return binding needs the window to be the active one.
-    if (!QTest::qWaitForWindowActive(&window)) {
+    if (!QTest::qWaitForWindowActive(&window, 30000)) {
         std::fputs("scripted player: the window never became active\n", stderr);
         QCoreApplication::exit(2);
         return;

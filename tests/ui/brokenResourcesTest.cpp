@@ -64,7 +64,8 @@ TEST_P(StartFailureTest, TheProgramNamesTheFileAndExitsWithStatusOne)
     quelvo.setProcessEnvironment(environment);
     quelvo.setWorkingDirectory(dir);
     quelvo.start(QStringLiteral(QUELVO_EXECUTABLE), {});
-    ASSERT_TRUE(quelvo.waitForFinished(20000)) << "the program did not end by itself";
+    // Generous: a sanitizer build on a busy machine starts slowly.
+    ASSERT_TRUE(quelvo.waitForFinished(60000)) << "the program did not end by itself";
 
     EXPECT_EQ(quelvo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(quelvo.exitCode(), 1);

@@ -169,7 +169,8 @@ void UiTest::openWindowIn(const QString& resource_dir)
     ASSERT_TRUE(QDir::setCurrent(resource_dir));
     window = std::make_unique<InterfaceJogador>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Generous: the suite must pass with every core of the machine busy.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 30000));
 }
 
 MainMenu& UiTest::menu() const
