@@ -1,7 +1,7 @@
 // Scores arbitrary five-letter entries against arbitrary hidden words and
 // checks the marking rules on every hit list. The input is five bytes for the
-// entry (each mapped onto a to z) followed by the one line of a word list; the
-// controller reads that list from its working directory, so the hidden word is
+// entry (each mapped onto a to z) followed by the one line of a word list,
+// which the controller's word bank loads from memory, so the hidden word is
 // the line's list form whenever it has five characters.
 #include <algorithm>
 #include <array>
@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -21,7 +19,6 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
-#include <unistd.h>
 
 #include "bancoPalavras.h"
 #include "controller.h"
@@ -31,10 +28,7 @@ namespace {
 
 constexpr size_t entry_length = 5;
 
-std::filesystem::path work_dir;
 std::unique_ptr<icu::Transliterator> folder;
-
-void removeWorkDir() { std::filesystem::remove_all(work_dir); }
 
 void require(bool condition, const char* what)
 {
@@ -119,12 +113,6 @@ void checkHitList(const HitList& hits, const std::string& entry, const std::u32s
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The controller opens "./brazilian" under the working directory.
-    work_dir = std::filesystem::temp_directory_path() / ("quelvo-fuzz-scoring-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work_dir);
-    std::filesystem::current_path(work_dir);
-    std::atexit(removeWorkDir);
-
     UErrorCode status = U_ZERO_ERROR;
     folder.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
     require(U_SUCCESS(status), "no transliterator");
@@ -141,28 +129,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view line(reinterpret_cast<const char*>(data) + entry_length, size - entry_length);
     if (line.find_first_of("\r\n") != std::string_view::npos)
         return -1; // one line only, so that the hidden word is known
-    {
-        std::ofstream list(work_dir / "brazilian", std::ios::binary | std::ios::trunc);
-        list.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
 
     SilentView view;
     std::optional<Quelvo> match;
+    BancoPalavras* bank = nullptr;
     try {
-        match.emplace("um", "dois", view);
+        auto loaded = std::make_unique<BancoPalavras>(line, "fuzz input");
+        bank = loaded.get();
+        match.emplace("um", "dois", view, std::move(loaded));
         match->novaPartida();
     } catch (const std::runtime_error& error) {
-        // Not UTF-8, or no five-character word: a refusal that says why.
+        // Not UTF-8, a line too long, or no five-character word: a refusal
+        // that says why.
         require(*error.what() != '\0', "a refusal without a message");
         return 0;
     }
 
-    // The list holds one word, so the hidden word is known: read it back
-    // through the bank and make sure its folded form is the one we computed.
-    BancoPalavras bank((work_dir / "brazilian").string());
-    const std::string hidden = bank.getRandomWord(static_cast<int>(entry_length));
+    // The list holds one word, so the hidden word is known: make sure the
+    // bank folds it as we do.
+    const std::string& hidden = match->randomWord();
     const std::u32string folded = foldedForm(hidden);
-    require(bank.verifyWord(toUtf8(folded)) == hidden, "the bank folds the hidden word differently");
+    require(bank->verifyWord(toUtf8(folded)) == hidden, "the bank folds the hidden word differently");
 
     const HitList hits = match->verifyLetters(entry);
     checkHitList(hits, entry, folded);

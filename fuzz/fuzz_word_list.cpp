@@ -1,28 +1,25 @@
-// Loads arbitrary bytes as a word list. The word bank must either load them or
-// refuse them with a std::runtime_error that says why; anything else (a crash,
-// another exception, a hang, a leak) is a fault. A loaded bank must then answer
-// look-ups and draws without failing.
+// Loads arbitrary bytes as a word list, from memory. The word bank must load
+// them exactly when they are UTF-8 with no line over 1,024 bytes, and refuse
+// them otherwise with a std::runtime_error that names the list; anything else
+// (a crash, another exception, a hang, a leak) is a fault. A loaded bank must
+// then answer look-ups and draws without failing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "bancoPalavras.h"
 
 namespace {
 
-std::filesystem::path list_path;
-
-void removeListFile() { std::filesystem::remove(list_path); }
+constexpr std::string_view list_name = "fuzz input";
+constexpr std::size_t longest_line = 1024;
 
 void require(bool condition, const char* what)
 {
@@ -72,6 +69,18 @@ std::optional<int> codePoints(std::string_view text)
     return count;
 }
 
+// Bytes of the longest line; lines end at LF, CR or CR LF.
+std::size_t longestLine(std::string_view text)
+{
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 bool isPlainLetters(std::string_view text)
 {
     for (char c : text)
@@ -102,31 +111,20 @@ void exerciseLoadedBank(BancoPalavras& bank, std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    list_path = std::filesystem::temp_directory_path()
-        / ("quelvo-fuzz-word-list-" + std::to_string(::getpid()));
-    std::atexit(removeListFile);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream file(list_path, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    const bool acceptable = codePoints(bytes).has_value() && longestLine(bytes) <= longest_line;
     std::unique_ptr<BancoPalavras> bank;
     try {
-        bank = std::make_unique<BancoPalavras>(list_path.string());
+        bank = std::make_unique<BancoPalavras>(bytes, std::string(list_name));
     } catch (const std::runtime_error& error) {
-        require(std::string_view(error.what()).find(list_path.string()) != std::string_view::npos,
-                "a refusal does not name the file");
-        require(!codePoints(bytes).has_value(), "a readable UTF-8 file was refused");
+        require(std::string_view(error.what()).find(list_name) != std::string_view::npos,
+                "a refusal does not name the list");
+        require(!acceptable, "a UTF-8 list with no line over 1,024 bytes was refused");
         return 0;
     }
-    require(codePoints(bytes).has_value(), "a file that is not UTF-8 was loaded");
+    require(acceptable, "a list that is not UTF-8, or has a line over 1,024 bytes, was loaded");
     exerciseLoadedBank(*bank, bytes);
     return 0;
 }

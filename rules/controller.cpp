@@ -23,9 +23,16 @@ constexpr char32_t no_letter = 0xFFFFFFFF;
 } // namespace
 
 Quelvo::Quelvo(std::string player1_name, std::string player2_name, MatchView& view)
+    : Quelvo(std::move(player1_name), std::move(player2_name), view,
+             std::make_unique<BancoPalavras>(resource_path("./brazilian")))
+{
+}
+
+Quelvo::Quelvo(std::string player1_name, std::string player2_name, MatchView& view,
+               std::unique_ptr<BancoPalavras> bank)
     : players_list{Jogador(std::move(player1_name)), Jogador(std::move(player2_name))}
     , interface(view)
-    , word_base(std::make_unique<BancoPalavras>(resource_path("./brazilian")))
+    , word_base(std::move(bank))
 {
 }
 

@@ -17,6 +17,9 @@ class BancoPalavras;
 class Quelvo {
 public:
     Quelvo(std::string player1_name, std::string player2_name, MatchView& interface);
+    // The same with a word bank already loaded, which it takes over.
+    Quelvo(std::string player1_name, std::string player2_name, MatchView& interface,
+           std::unique_ptr<BancoPalavras> bank);
     ~Quelvo();
     Quelvo(const Quelvo&) = delete;
     Quelvo& operator=(const Quelvo&) = delete;

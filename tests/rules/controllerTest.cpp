@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bancoPalavras.h"
 #include "controller.h"
 #include "failureOf.h"
 #include "recordingView.h"
@@ -350,4 +351,15 @@ TEST(MatchController, NoFiveCharacterWordFailsNovaPartidaAndChangesNothing)
     EXPECT_TRUE(match.view.calls.empty());
     EXPECT_EQ(controller.randomWord(), "");
     EXPECT_EQ(controller.currentPlayer(), -1);
+}
+
+// A word bank handed over already loaded is the one that the matches use;
+// the working directory's list is not read.
+TEST(MatchController, PlaysWithAWordBankHandedOver)
+{
+    const MatchSetup setup("mesmo\n");
+    RecordingView view;
+    Quelvo controller("Ana", "Bia", view, std::make_unique<BancoPalavras>("terra\nsol\n", "handed over"));
+    controller.novaPartida();
+    EXPECT_EQ(controller.randomWord(), "terra");
 }
