@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -155,6 +156,25 @@ TEST_F(GameTest, OverlaysLieWhereAndInTheOrderTheScreenStacksThem)
         gameLabel("end_message_word"), gameLabel("end_message")};
     for (std::size_t i = 1; i < back_to_front.size(); ++i)
         EXPECT_LT(depth(back_to_front[i - 1]), depth(back_to_front[i])) << i;
+}
+
+// Notices up together share their centre, and each is drawn on a box of
+// one common size: the one in front hides the others entirely.
+TEST_F(GameTest, TheNoticeInFrontHidesTheOnesBehindIt)
+{
+    QRect area;
+    for (int code = five_letters_notice; code <= draw_notice; ++code) {
+        game().showNotification(code, false);
+        area |= QRect(notice(code)->mapTo(window.get(), QPoint(0, 0)), notice(code)->size());
+    }
+    for (int front = invalid_word_notice; front <= draw_notice; ++front) {
+        for (int code = five_letters_notice; code <= draw_notice; ++code)
+            notice(code)->setVisible(code == front);
+        const QImage alone = window->grab(area).toImage();
+        for (int behind = five_letters_notice; behind < front; ++behind)
+            game().showNotification(behind, false);
+        EXPECT_TRUE(window->grab(area).toImage() == alone) << "notice " << front << " shows what lies behind it";
+    }
 }
 
 // The notice timers of a match, on the event loop: each showing starts a

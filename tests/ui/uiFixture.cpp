@@ -170,6 +170,10 @@ void UiTest::openWindowIn(const QString& resource_dir)
     window = std::make_unique<InterfaceJogador>();
     window->show();
     // Generous: the suite must pass with every core of the machine busy.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
+    // As a window manager activates a new window; on a bare X server
+    // nothing else would, and the window's shortcuts would never fire.
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 30000));
 }
 
