@@ -1,6 +1,9 @@
 #include "viewJogo.h"
 
+#include "accessibleBoard.h"
+#include "announcer.h"
 #include "controller.h"
+#include "matchNarrator.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 
@@ -129,6 +132,7 @@ void settle(QWidget* widget)
 Game::Game(QWidget* parent_container, InterfaceJogador& window)
     : QFrame(parent_container)
     , parent(window)
+    , narrator(std::make_unique<MatchNarrator>(std::make_unique<Announcer>(*this)))
 {
     setObjectName(QStringLiteral("game"));
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
@@ -244,6 +248,7 @@ void Game::buildBoard()
 {
     board_frame = new QWidget(mainframe);
     board_frame->setObjectName(QStringLiteral("board_frame"));
+    AccessibleBoard::expose(board_frame);
     ScreenFrame::fillBackground(board_frame);
     auto* tiles = new QGridLayout(board_frame);
     tiles->setContentsMargins(0, 0, 0, 0);
@@ -287,6 +292,7 @@ void Game::open(const QString& name1, const QString& name2)
     parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
     parent.setFixedSize(screen_size);
     showNames(oneLine(name1.toUpper()), oneLine(name2.toUpper()));
+    narrator->setNames(name1, name2);
     try {
         controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);
         controller->novaPartida();
@@ -402,6 +408,7 @@ void Game::typeLetter(const QString& letter)
 {
     showTypedTile(cur_row, cur_column, letter);
     board_value[cur_row][cur_column] = letter;
+    narrator->letterTyped(letter);
     ++cur_column;
     if (cur_column < columns)
         showSelectedTile(cur_row, cur_column);
@@ -413,6 +420,7 @@ void Game::eraseLetter()
         showSelectedRowTile(cur_row, cur_column);
     cur_column = std::max(cur_column - 1, 0);
     showSelectedTile(cur_row, cur_column);
+    narrator->letterErased(board_value[cur_row][cur_column]);
     board_value[cur_row][cur_column].clear();
 }
 
@@ -453,6 +461,7 @@ void Game::refreshScore(int scorePlayer1, int scorePlayer2)
     const auto digits = [](int score) { return QStringLiteral("%1").arg(score, 3, 10, QLatin1Char('0')); };
     player1_score->setText(digits(scorePlayer1));
     player2_score->setText(digits(scorePlayer2));
+    narrator->scoresShown(scorePlayer1, scorePlayer2);
 }
 
 void Game::setCurPlayer(int player)
@@ -466,6 +475,7 @@ void Game::setCurPlayer(int player)
         setTextColour(player2_name, current_player_colour);
         setTextColour(player2_score, current_player_colour);
     }
+    narrator->turnGiven(player);
 }
 
 void Game::showNotification(int code, bool autoFade)
@@ -477,6 +487,7 @@ void Game::showNotification(int code, bool autoFade)
     notice->show();
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    narrator->noticeShown(code, notice->accessibleName());
     // Each showing starts a timer of its own and none is ever cancelled, so
     // the earliest pending timer decides when the notice disappears.
     if (autoFade)
@@ -492,6 +503,7 @@ void Game::refreshBoard(const HitList& hit_list, const std::string& word)
         const QString letter = column < letters.size() ? letters[column] : QString();
         showScoredTile(cur_row, column, hit_list[static_cast<std::size_t>(column)], letter);
     }
+    narrator->guessScored(hit_list, letters);
     ++cur_row;
     cur_column = 0;
     if (cur_row < rows) {
@@ -534,6 +546,7 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     end_message_word->show();
     centreOn(end_message, end_message_centre);
     end_message->show();
+    narrator->matchEnded(player, rightWord, end_message_word->text(), end_message->text());
 }
 
 void Game::showEmptyTile(int row, int column)

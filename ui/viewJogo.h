@@ -14,6 +14,7 @@
 class InterfaceJogador;
 class ScreenFrame;
 class QKeyEvent;
+class MatchNarrator;
 class QLabel;
 class Quelvo;
 
@@ -122,4 +123,6 @@ private:
     quint64 match_ended_at = 0;
 
     std::unique_ptr<Quelvo> controller;
+    // Tells the match to a screen reader; owned, made with the screen.
+    std::unique_ptr<MatchNarrator> narrator;
 };

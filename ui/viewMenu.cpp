@@ -1,5 +1,7 @@
 #include "viewMenu.h"
 
+#include "accessibleButton.h"
+#include "announcer.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -32,6 +34,7 @@ const QColor field_text{"#FAFAFF"};
 MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
     : QFrame(parent_container)
     , parent(window)
+    , announcer(std::make_unique<Announcer>(*this))
 {
     setObjectName(QStringLiteral("main_menu"));
     loadImages({{"images/title.png", &title_image},
@@ -43,6 +46,8 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
     buildLayout();
     parent.bindReturn([this] { popupGame(nullptr); });
 }
+
+MainMenu::~MainMenu() = default;
 
 void MainMenu::buildLayout()
 {
@@ -57,7 +62,7 @@ void MainMenu::buildLayout()
     grid->addWidget(title, 0, 0, Qt::AlignTop);
 
     grid->addWidget(imageLabel(player1_image, QStringLiteral("Jogador 1")), 1, 0, Qt::AlignLeft);
-    border_entry1 = nameField(player1_name, QStringLiteral("Nome do jogador 1"));
+    border_entry1 = nameField(player1_name, QStringLiteral("Jogador 1"));
     border_entry1->setObjectName(QStringLiteral("border_entry1"));
     player1_name->setObjectName(QStringLiteral("player1_name"));
     grid->addWidget(border_entry1, 2, 0);
@@ -65,7 +70,7 @@ void MainMenu::buildLayout()
     QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
     caption2->setContentsMargins(0, second_caption_gap, 0, 0);
     grid->addWidget(caption2, 3, 0, Qt::AlignLeft);
-    border_entry2 = nameField(player2_name, QStringLiteral("Nome do jogador 2"));
+    border_entry2 = nameField(player2_name, QStringLiteral("Jogador 2"));
     border_entry2->setObjectName(QStringLiteral("border_entry2"));
     player2_name->setObjectName(QStringLiteral("player2_name"));
     grid->addWidget(border_entry2, 4, 0);
@@ -74,6 +79,7 @@ void MainMenu::buildLayout()
     play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
     play_button->setObjectName(QStringLiteral("play_button"));
     play_button->setCursor(Qt::PointingHandCursor);
+    AccessibleButton::expose(play_button);
     play_button->installEventFilter(this);
     grid->addWidget(play_button, 5, 0, Qt::AlignBottom | Qt::AlignHCenter);
 
@@ -148,6 +154,7 @@ void MainMenu::showNamesWarning()
     names_warning->move(names_warning_centre.x() - names_warning->width() / 2,
                         names_warning_centre.y() - names_warning->height() / 2);
     names_warning->show();
+    announcer->say(names_warning->accessibleName());
     // Every refusal starts its own timer; none is ever stopped, so a burst
     // of refusals hides the notice 1500 ms after the first of them.
     QTimer::singleShot(notice_duration_ms, names_warning, &QWidget::hide);

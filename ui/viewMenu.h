@@ -3,6 +3,9 @@
 #include <QFrame>
 #include <QPixmap>
 
+#include <memory>
+
+class Announcer;
 class InterfaceJogador;
 class ScreenFrame;
 class QEvent;
@@ -18,6 +21,7 @@ class MainMenu : public QFrame {
 
 public:
     MainMenu(QWidget* parent_container, InterfaceJogador& window);
+    ~MainMenu() override;
 
     // Gives the window the menu's title and fixed size; no field focused.
     void open();
@@ -52,4 +56,7 @@ private:
     QLineEdit* player2_name = nullptr;
     QLabel* play_button = nullptr;
     QLabel* names_warning = nullptr;
+
+    // Tells a screen reader of the names notice; owned.
+    std::unique_ptr<Announcer> announcer;
 };

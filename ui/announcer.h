@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+class QObject;
+class QWidget;
+
+// Speaks sentences to a screen reader. Each sentence becomes an accessible
+// notification of its own, shown once, which the assistive technology reads
+// when it arrives; a notification never changes, so a reader that asks for
+// its text late still gets the right sentence. Nothing is built while no
+// assistive technology listens. Owned by the screen that it speaks for.
+class Announcer {
+public:
+    // `anchor` is the screen, the notifications' parent in the accessible
+    // tree; not owned, it outlives the announcer.
+    explicit Announcer(QWidget& anchor);
+    virtual ~Announcer();
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
+
+    // True while an assistive technology is connected.
+    virtual bool listening() const;
+    virtual void say(const QString& sentence);
+
+private:
+    QWidget& anchor;
+    // The latest notifications, oldest first, kept alive for a reader that
+    // is still catching up; owned here, without a Qt parent.
+    std::deque<std::unique_ptr<QObject>> recent;
+};
