@@ -32,6 +32,11 @@ void AccessibleButton::expose(QLabel* label)
     static const bool installed = (QAccessible::installFactory(buttonFactory), true);
     (void)installed;
     label->setProperty(button_property, true);
+    // Naming the label already made Qt build its plain interface; drop it,
+    // so that the next question builds the button.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+    if (made && !dynamic_cast<AccessibleButton*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 AccessibleButton::AccessibleButton(QWidget* label)

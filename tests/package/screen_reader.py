@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Quelvo played by ear: a scripted match heard through the real AT-SPI bus.
+
+  dbus-run-session -- screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
+
+Runs under a private session bus, on which Debian's at-spi2-core starts
+the accessibility bus and its registry when first asked. PROGRAM (a
+development build of quelvo) runs in a private X server with Qt's AT-SPI
+bridge switched on, in a fixture resource directory whose word list holds
+one five-letter word, "porta", so every match hides it. "órgão" is written
+there decomposed (seven code points), so it is never drawn, yet it folds to
+"orgao" and is a word the players may guess.
+
+The listener is what a screen reader is: a pyatspi client. It records every
+notification that starts showing in the program, which is what Orca reads
+aloud, and reads the menu's controls and the board's table cells as a
+reader sees them. Keys go in through XTEST, as a person's would. Every
+check waits for a condition, with a generous timeout, never for a time.
+"""
+
+import os
+import shutil
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main  # noqa: E402
+
+import gi  # noqa: E402
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
+
+HIDDEN = "porta"
+GUESS = "orgao"
+WORD_LIST = ["sol", "porta", "o\u0301rga\u0303o", "mar", "cavalo"]
+NAMES = ("Ana", "Bruno")
+MENU_TITLE = "Quelvo - Main Menu"
+GAME_TITLE = "Quelvo - Game"
+
+NAMES_NOTICE = "Digite o nome dos dois jogadores"
+FIVE_LETTERS = "A palavra precisa de 5 letras"
+INVALID_WORD = "Palavra fora da lista"
+# órgão against porta: ó, r and ã are elsewhere, g is absent, and the
+# second o finds no o left; 15 points.
+GUESS_RESULT = ("ÓRGÃO: Ó em outro lugar, R em outro lugar, G não está na palavra, "
+                "Ã em outro lugar, O não está na palavra; 15 pontos para {}")
+FOUND_RESULT = ("PORTA: P no lugar certo, O no lugar certo, R no lugar certo, "
+                "T no lugar certo, A no lugar certo; {} encontrou a palavra")
+MATCH_END = ('Vitória de {}! A palavra correta era "PORTA". '
+             "Pressione qualquer tecla para jogar novamente.")
+GUESS_CELLS = ["Ó, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
+               "Ã, letra em outro lugar", "O, letra ausente"]
+FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
+EMPTY_CELL = "casa vazia"
+
+
+def make_fixture(work_dir, source_dir):
+    fixture = os.path.join(work_dir, "fixture")
+    shutil.rmtree(fixture, ignore_errors=True)
+    os.makedirs(fixture)
+    with open(os.path.join(fixture, "brazilian"), "w", encoding="utf-8") as f:
+        f.write("\n".join(WORD_LIST) + "\n")
+    os.symlink(os.path.join(source_dir, "resources", "images"), os.path.join(fixture, "images"))
+    return fixture
+
+
+class Listener:
+    """A screen reader's view of the program. pyatspi's loop runs in the
+    main thread; the script runs in another and asks the loop for every
+    look at the accessible tree (`on_loop`), since libatspi is not made
+    for two threads."""
+
+    def __init__(self, program_name):
+        self.program_name = program_name
+        self.heard = []
+        self.changed = threading.Condition()
+        pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if not event.detail1 or event.source.getRole() != pyatspi.ROLE_NOTIFICATION:
+                return
+            if event.host_application.name != self.program_name:
+                return
+            name = event.source.name
+        except Exception as error:  # a notification gone before it was read
+            name = f"<unreadable: {error}>"
+        with self.changed:
+            self.heard.append(name)
+            self.changed.notify_all()
+
+    def on_loop(self, action):
+        """Runs action() in the loop's thread and returns its result."""
+        done = threading.Event()
+        result = {}
+
+        def call():
+            try:
+                result["value"] = action()
+            except Exception as error:
+                result["error"] = error
+            done.set()
+            return False
+        GLib.idle_add(call)
+        check(done.wait(DEFAULT_TIMEOUT), "the accessibility loop did not answer")
+        if "error" in result:
+            raise result["error"]
+        return result["value"]
+
+    def wait_heard(self, count, what):
+        """Waits until `count` announcements have come; returns them all."""
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        with self.changed:
+            while len(self.heard) < count:
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise Failure(f"timed out waiting for {what}; heard so far: {self.heard}")
+                self.changed.wait(remaining)
+            return list(self.heard)
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == self.program_name:
+                return app
+        return None
+
+    def find(self, role, name=None):
+        """The first object of the program with the role (and name), or None."""
+        app = self.application()
+        if app is None:
+            return None
+        return pyatspi.findDescendant(
+            app, lambda o: o is not None and o.getRole() == role and (name is None or o.name == name))
+
+
+def wait_until(listener, what, probe):
+    """Polls probe() in the loop's thread until it returns something true."""
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    while True:
+        value = listener.on_loop(probe)
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class Script:
+    """The scripted match; every key goes through XTEST."""
+
+    def __init__(self, x, proc, listener):
+        self.x, self.proc, self.listener = x, proc, listener
+        self.expected = []
+
+    def expect(self, *sentences):
+        """The announcements that the keys just sent must bring, in order."""
+        check(self.proc.poll() is None, f"the program ended (status {self.proc.returncode})")
+        self.expected.extend(sentences)
+        heard = self.listener.wait_heard(len(self.expected), f"{list(sentences)}")
+        check(heard[:len(self.expected)] == self.expected,
+              f"heard {heard[len(self.expected) - len(sentences):]}, expected {list(sentences)}")
+
+    def heard_next(self, what):
+        """The next announcement, whatever it says."""
+        return self.listener.wait_heard(len(self.expected) + 1, what)[len(self.expected)]
+
+    def keys(self, *keys):
+        self.x.key(*keys)
+
+    def type(self, word):
+        self.x.type(word)
+
+    def letters(self, word):
+        return [letter.upper() for letter in word]
+
+
+def menu(script):
+    x, listener = script.x, script.listener
+    window = x.wait_for_window(MENU_TITLE, script.proc)
+    left, top, _, _ = window.geometry()
+    x.move_pointer(left + 350, top + 250)
+    window.focus()
+
+    # The menu as a reader sees it.
+    wait_until(listener, "the menu in the accessible tree",
+               lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar"))
+    fields = listener.on_loop(lambda: sorted(
+        o.name for o in pyatspi.findAllDescendants(
+            listener.application(), lambda o: o is not None and o.getRole() == pyatspi.ROLE_TEXT)))
+    check(fields == ["Jogador 1", "Jogador 2"], f"the name fields are named {fields}")
+
+    def play_button():
+        button = listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar")
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        focusable = button.getState().contains(pyatspi.STATE_FOCUSABLE)
+        return names, focusable
+    actions, focusable = listener.on_loop(play_button)
+    check(actions == ["Press"], f"Play offers the actions {actions}, not Press")
+    check(not focusable, "Play takes the keyboard focus, which the label never does")
+
+    x.key("Return")
+    script.expect(NAMES_NOTICE)
+    x.key("Tab")
+    x.type(NAMES[0])
+    x.key("Tab")
+    x.type(NAMES[1])
+
+    # Pressed by the reader, not by a key or the mouse.
+    listener.on_loop(lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar").queryAction().doAction(0))
+    x.wait_for_window(GAME_TITLE, script.proc)
+    starter = script.heard_next("whose turn the first match starts with")
+    check(starter in (f"Nova partida: vez de {n}" for n in NAMES),
+          f"the first match did not start with whose turn it is: {starter!r}")
+    script.expect(starter)
+    return NAMES.index(starter.rsplit(" ", 1)[1])
+
+
+def match(script, starter):
+    x = script.x
+    other = NAMES[1 - starter]
+
+    x.type("a")
+    script.expect("A")
+    x.key("BackSpace")
+    script.expect("A")
+    # Backspace on an empty row erases nothing and says nothing; the notice
+    # that follows shows that nothing came in between.
+    x.key("BackSpace", "Return")
+    script.expect(FIVE_LETTERS)
+    x.type("abczz")
+    script.expect(*script.letters("abczz"))
+    x.key("Return")
+    script.expect(INVALID_WORD)
+    x.key(*["BackSpace"] * 5)
+    script.expect(*script.letters("zzcba"))
+
+    # A guess's result comes before the turn passes.
+    x.type(GUESS)
+    x.key("Return")
+    script.expect(*script.letters(GUESS), GUESS_RESULT.format(NAMES[starter]), f"Vez de {other}")
+
+    x.type(HIDDEN)
+    x.key("Return")
+    script.expect(*script.letters(HIDDEN), FOUND_RESULT.format(other), MATCH_END.format(other))
+
+
+def board(script):
+    listener = script.listener
+
+    def cells():
+        table_object = listener.find(pyatspi.ROLE_TABLE, "Tabuleiro")
+        table = table_object.queryTable()
+        shape = (table.nRows, table.nColumns)
+        rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
+                for r in range(table.nRows)]
+        roles = {table.getAccessibleAt(r, c).getRole()
+                 for r in range(table.nRows) for c in range(table.nColumns)}
+        return shape, rows, roles
+    shape, rows, roles = listener.on_loop(cells)
+    check(shape == (6, 5), f"the board is a table of {shape[0]} rows and {shape[1]} columns")
+    check(roles == {pyatspi.ROLE_TABLE_CELL}, f"the board's cells have the roles {roles}")
+    check(rows[0] == GUESS_CELLS, f"row 1 reads {rows[0]}")
+    check(rows[1] == FOUND_CELLS, f"row 2 reads {rows[1]}")
+    for r in range(2, 6):
+        check(rows[r] == [EMPTY_CELL] * 5, f"row {r + 1} reads {rows[r]}")
+
+
+def next_match(script):
+    script.x.key("x")
+    restart = script.heard_next("whose turn the next match starts with")
+    check(restart in (f"Nova partida: vez de {n}" for n in NAMES),
+          f"the next match did not start with whose turn it is: {restart!r}")
+    script.expect(restart)
+
+
+def run(program, source_dir, work_dir):
+    check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
+          "no session bus: run this under dbus-run-session")
+    fixture = make_fixture(work_dir, source_dir)
+    listener = Listener(os.path.basename(program))
+    outcome = {}
+
+    def body():
+        try:
+            with XSession(os.path.join(work_dir, "x")) as x:
+                x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+                # The bridge's events go to whoever asks for them; a
+                # warning from it is a fault of the program or the test.
+                x.env["QT_LOGGING_RULES"] = "qt.accessibility.atspi.warning=true"
+                proc = x.start([program], cwd=fixture, name="quelvo")
+                script = Script(x, proc, listener)
+                starter = menu(script)
+                match(script, starter)
+                board(script)
+                next_match(script)
+                check(proc.poll() is None, "the program ended")
+        except BaseException as error:
+            outcome["error"] = error
+        finally:
+            GLib.idle_add(lambda: pyatspi.Registry.stop() and False)
+
+    worker = threading.Thread(target=body, daemon=True)
+    worker.start()
+    pyatspi.Registry.start()
+    worker.join()
+    if "error" in outcome:
+        raise outcome["error"]
+    print("heard, in order:")
+    for sentence in listener.heard:
+        print(f"  {sentence}")
+
+
+if __name__ == "__main__":
+    program, source_dir, work_dir = (os.path.abspath(a) for a in sys.argv[1:4])
+    main(lambda: run(program, source_dir, work_dir))
