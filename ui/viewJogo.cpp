@@ -452,6 +452,10 @@ bool Game::tooSoonAfterTheEnd(const QKeyEvent* keyPress) const
     // Window-system times say when each key went down, however late a busy
     // machine handles it. Time that runs backwards (another source of
     // events, a clock that wrapped) never locks the keyboard.
+    // Qt's bridge to screen readers holds every key back for the reader and
+    // then posts a copy without its time; such keys are timed as handled.
+    if (keyPress->timestamp() == 0 || match_ended_at == 0)
+        return since_match_end.isValid() && since_match_end.elapsed() < end_guard_ms;
     const long long since = static_cast<long long>(keyPress->timestamp()) - static_cast<long long>(match_ended_at);
     return since >= 0 && since < end_guard_ms;
 }
@@ -539,6 +543,7 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
 
     key_handler = &Game::resetGame;
     match_ended_at = last_press_at;
+    since_match_end.start();
 
     const QString hidden = QString::fromStdString(word).toUpper();
     end_message_word->setText(QStringLiteral("A palavra correta era \"%1\"").arg(hidden));

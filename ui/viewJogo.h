@@ -2,6 +2,7 @@
 
 #include "matchView.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
@@ -121,6 +122,8 @@ private:
     // that ended the match: the end stays up a moment whatever is pressed.
     quint64 last_press_at = 0;
     quint64 match_ended_at = 0;
+    // Started at the end of a match, for keys that carry no time of their own.
+    QElapsedTimer since_match_end;
 
     std::unique_ptr<Quelvo> controller;
     // Tells the match to a screen reader; owned, made with the screen.

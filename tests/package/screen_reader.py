@@ -54,6 +54,8 @@ GUESS_CELLS = ["Ó, letra em outro lugar", "R, letra em outro lugar", "G, letra 
                "Ã, letra em outro lugar", "O, letra ausente"]
 FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
 EMPTY_CELL = "casa vazia"
+# How long a key that may be ignored is given before it is pressed again.
+POLL_KEY_INTERVAL = 0.2
 
 
 def make_fixture(work_dir, source_dir):
@@ -119,6 +121,12 @@ class Listener:
                     raise Failure(f"timed out waiting for {what}; heard so far: {self.heard}")
                 self.changed.wait(remaining)
             return list(self.heard)
+
+    def heard_more_than(self, count, timeout):
+        """True once more than `count` announcements have come, within
+        `timeout` seconds."""
+        with self.changed:
+            return self.changed.wait_for(lambda: len(self.heard) > count, timeout)
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -271,7 +279,13 @@ def board(script):
 
 
 def next_match(script):
-    script.x.key("x")
+    # A key pressed in the first moments after the end is taken for one
+    # still meant for the match, and ignored. Shift, which types nothing in
+    # a match, is pressed again until one of them starts the next.
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    while not script.listener.heard_more_than(len(script.expected), POLL_KEY_INTERVAL):
+        check(time.monotonic() < deadline, "no key started the next match")
+        script.x.key("shift")
     restart = script.heard_next("whose turn the next match starts with")
     check(restart in (f"Nova partida: vez de {n}" for n in NAMES),
           f"the next match did not start with whose turn it is: {restart!r}")
