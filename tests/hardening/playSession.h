@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyPresses.h"
+
 #include <QString>
 #include <Qt>
 
@@ -10,15 +12,6 @@ class InterfaceJogador;
 class QLineEdit;
 class QWidget;
 class ResourceTree;
-
-// One key press as the window system delivers it: the key, the text it
-// types, the modifiers held, and whether the key is held down.
-struct Key {
-    int key;
-    QString text;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    bool auto_repeat = false; // sent by a key that is held down
-};
 
 // The real window built in a resource tree, shown and active, driven by
 // real events. Owns the window; the tree must outlive the session.

@@ -25,19 +25,6 @@ const QByteArray one_hidden_word_list = QByteArray("terra\n"
                                                    "pedra\u0301\n"
                                                    "sol\n");
 
-std::vector<Key> typed(const QString& word)
-{
-    std::vector<Key> keys;
-    for (QChar letter : word)
-        keys.push_back({Qt::Key_A + (letter.unicode() - 'a'), QString(letter)});
-    keys.push_back({Qt::Key_Return, "\r"});
-    return keys;
-}
-
-const Key backspace{Qt::Key_Backspace, "\x08"};
-const Key short_return{Qt::Key_Return, "\r"};
-const Key shift{Qt::Key_Shift, "", Qt::ShiftModifier};
-
 class ScriptedMatch : public ::testing::Test {
 protected:
     void play(const std::vector<Key>& keys)
@@ -62,25 +49,25 @@ TEST_F(ScriptedMatch, ThreeMatchesToTheirEnds)
     QString why;
 
     // Refusals first: a short row, then a word that is not in the list.
-    play({short_return});
+    play({return_key});
     EXPECT_TRUE(reader.noticeShown(0));
-    play(typed(QStringLiteral("zzzzz")));
+    play(entry(QStringLiteral("zzzzz")));
     EXPECT_TRUE(reader.noticeShown(1));
     play({backspace, backspace, backspace, backspace, backspace});
-    play(typed(QStringLiteral("carro")));
-    play(typed(QStringLiteral("terra")));
+    play(entry(QStringLiteral("carro")));
+    play(entry(QStringLiteral("terra")));
     ASSERT_TRUE(reader.matchOver());
     EXPECT_TRUE(BoardReader::endedShape(reader.read(), 2, why)) << why.toStdString();
     EXPECT_EQ(scoreOf("player1_score"), QStringLiteral("---"));
 
     play({shift});
-    play(typed(QStringLiteral("terra")));
+    play(entry(QStringLiteral("terra")));
     ASSERT_TRUE(reader.matchOver());
     EXPECT_TRUE(BoardReader::endedShape(reader.read(), 1, why)) << why.toStdString();
 
     play({shift});
     for (const char* guess : {"carro", "letra", "pedra", "carro", "letra", "pedra"})
-        play(typed(QString::fromLatin1(guess)));
+        play(entry(QString::fromLatin1(guess)));
     ASSERT_TRUE(reader.matchOver());
     EXPECT_TRUE(BoardReader::endedShape(reader.read(), 6, why)) << why.toStdString();
     EXPECT_NE(scoreOf("player1_score"), QStringLiteral("---"));

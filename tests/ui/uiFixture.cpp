@@ -134,25 +134,6 @@ QPoint centreOf(const QWidget* widget)
     return widget->mapTo(widget->window(), QPoint(widget->width() / 2, widget->height() / 2));
 }
 
-std::vector<Key> letters(const QString& word)
-{
-    std::vector<Key> keys;
-    for (QChar letter : word)
-        keys.push_back({Qt::Key_A + (letter.toLower().unicode() - 'a'), QString(letter)});
-    return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<Key> entry(const QString& word)
-{
-    return letters(word) + std::vector<Key>{return_key};
-}
-
 void UiTest::SetUp()
 {
     openWindowIn(standardResourceDir());
@@ -231,8 +212,9 @@ void UiTest::press(const Key& key) const
     pressAfter(unhurried_gap_ms, key);
 }
 
-void UiTest::pressAfter(int gap_ms, const Key& key, bool auto_repeat) const
+void UiTest::pressAfter(int gap_ms, const Key& key, bool held) const
 {
+    const bool auto_repeat = held || key.auto_repeat;
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
     key_clock_ms += static_cast<quint64>(gap_ms);

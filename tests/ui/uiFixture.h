@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyPresses.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -44,28 +46,12 @@ QString makeResourceDir(const QString& root, const QByteArray& word_list, Images
 QString standardResourceDir();
 QString sourceImagesDir();
 
-// One key press as the window system delivers it: the key, the text it
-// types, and the modifiers held.
-struct Key {
-    int key;
-    QString text;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-};
 // Types any text into a widget, one key press per character.
 void typeInto(QWidget* widget, const QString& text);
 
 // Where a widget's centre lies in its window, as an overlay is placed.
 QPoint centreOf(const QWidget* widget);
 
-std::vector<Key> letters(const QString& word);
-std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second);
-// Inline, so that they are ready before the tables of the test files that
-// include this header and are built from them at start-up.
-inline const Key backspace{Qt::Key_Backspace, QStringLiteral("\x08")};
-inline const Key return_key{Qt::Key_Return, QStringLiteral("\r")};
-inline const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
-// One accepted or refused entry: its letters, then Return.
-std::vector<Key> entry(const QString& word);
 
 // Steps that run one after another on the event loop, for tests of the
 // screens' timers. Each step, before it acts, starts a precise timer for the
@@ -109,8 +95,9 @@ protected:
     // against, unless a test gives its own gap since the previous press.
     void press(const std::vector<Key>& keys) const;
     void press(const Key& key) const;
-    // `auto_repeat` when a key held down sends it again.
-    void pressAfter(int gap_ms, const Key& key, bool auto_repeat = false) const;
+    // `held`, like the key's own auto_repeat, when a key held down sends it
+    // again.
+    void pressAfter(int gap_ms, const Key& key, bool held = false) const;
 
     // A row as codes: "." empty, "-" selected row, "^" cursor, "a" typed,
     // "A+" right, "A~" elsewhere, "A-" absent; read from the images shown.
