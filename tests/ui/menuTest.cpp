@@ -103,6 +103,9 @@ TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
     EXPECT_EQ(playButton()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
 
+    // From a point off the button first: Qt still holds the pointer where
+    // an earlier window of the same run last saw it.
+    QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
     QTest::mouseMove(window->windowHandle(), centreOf(playButton()));
     EXPECT_EQ(pixels(playButton()->pixmap().toImage()), over);
     QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
