@@ -25,11 +25,10 @@ ResourceTree::ResourceTree(const QByteArray& word_list, Images images)
         throw std::runtime_error("no scratch directory");
     if (!word_list.isNull())
         writeFile(QStringLiteral("brazilian"), word_list);
-    const QString images_source = sourceResources() + QStringLiteral("/images");
     if (images == Images::linked)
-        QFile::link(images_source, pathOf(QStringLiteral("images")));
-    else
-        copyTree(images_source, pathOf(QStringLiteral("images")));
+        QFile::link(sourceImages(), pathOf(QStringLiteral("images")));
+    else if (images == Images::copied)
+        copyTree(sourceImages(), pathOf(QStringLiteral("images")));
 }
 
 QString ResourceTree::path() const
@@ -58,6 +57,11 @@ void ResourceTree::enter() const
 QString ResourceTree::sourceResources()
 {
     return QStringLiteral(QUELVO_SOURCE_RESOURCES);
+}
+
+QString ResourceTree::sourceImages()
+{
+    return sourceResources() + QStringLiteral("/images");
 }
 
 QByteArray ResourceTree::shippedWordList()

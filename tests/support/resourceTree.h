@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 
 // A scratch resource directory for one test: a word list and the images,
-// linked to the source tree's or copied so that one of them can be broken.
-// Removed with everything in it when the object goes.
+// linked to the source tree's or copied so that one of them can be broken,
+// or none. Removed with everything in it when the object goes.
 class ResourceTree {
 public:
-    enum class Images { linked, copied };
+    enum class Images { linked, copied, none };
 
     ResourceTree(const QByteArray& word_list, Images images);
 
@@ -21,6 +21,7 @@ public:
     void enter() const;
 
     static QString sourceResources();
+    static QString sourceImages();
     // Copies every file below `from` to the same place below `to`; throws
     // when one cannot be copied.
     static void copyTree(const QString& from, const QString& to);

@@ -4,6 +4,8 @@
 
 #include "uiFixture.h"
 
+#include "resourceTree.h"
+
 #include "bancoPalavras.h"
 #include "pathResolver.h"
 #include "viewInterface.h"
@@ -17,18 +19,21 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
 struct StartCase {
     const char* label;
-    // Prepares the resource directory; returns the line expected on stderr.
-    std::function<QString(const QString& dir)> prepare;
+    QByteArray word_list; // null: no word list file
+    ResourceTree::Images images;
+    // Breaks the resource directory, whose full path is `dir`; returns the
+    // line expected on stderr.
+    std::function<QString(const ResourceTree& tree, const QString& dir)> prepare;
     // The variable that names the display or platform, and its value.
     const char* display_variable = "QT_QPA_PLATFORM";
     const char* display_value = "offscreen";
@@ -44,16 +49,14 @@ QString imageLine(const QString& dir, const QString& image)
     return QStringLiteral("quelvo: cannot load the image %1/images/%2").arg(dir, image);
 }
 
-class StartFailureTest : public ::testing::TestWithParam<StartCase> {
-protected:
-    QTemporaryDir scratch;
-};
+class StartFailureTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartFailureTest, TheProgramNamesTheFileAndExitsWithStatusOne)
 {
     const StartCase& c = GetParam();
-    const QString dir = QDir(scratch.path()).canonicalPath();
-    const QString expected = c.prepare(dir);
+    const ResourceTree tree(c.word_list, c.images);
+    const QString dir = QDir(tree.path()).canonicalPath();
+    const QString expected = c.prepare(tree, dir);
 
     QProcess quelvo;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -80,29 +83,26 @@ TEST_P(StartFailureTest, TheProgramNamesTheFileAndExitsWithStatusOne)
 INSTANTIATE_TEST_SUITE_P(
     Start, StartFailureTest,
     ::testing::Values(
-        StartCase{"started outside the resource tree",
-                  [](const QString& dir) { return imageLine(dir, "title.png"); }},
-        StartCase{"a tile with an accented name is missing",
-                  [](const QString& dir) {
-                      makeResourceDir(dir, "nação\n", Images::copied);
-                      QFile::remove(dir + "/images/wrong-tile/wrong-tile-ç.png");
+        StartCase{"started outside the resource tree", QByteArray(), ResourceTree::Images::none,
+                  [](const ResourceTree&, const QString& dir) { return imageLine(dir, "title.png"); }},
+        StartCase{"a tile with an accented name is missing", "nação\n", ResourceTree::Images::copied,
+                  [](const ResourceTree& tree, const QString& dir) {
+                      QFile::remove(tree.pathOf("images/wrong-tile/wrong-tile-ç.png"));
                       return imageLine(dir, "wrong-tile/wrong-tile-ç.png");
                   }},
-        StartCase{"a menu image is not a PNG",
-                  [](const QString& dir) {
-                      makeResourceDir(dir, "nação\n", Images::copied);
-                      QFile image(dir + "/images/play-button-mouseover.png");
-                      image.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                      image.write("not an image");
+        StartCase{"a menu image is not a PNG", "nação\n", ResourceTree::Images::copied,
+                  [](const ResourceTree& tree, const QString& dir) {
+                      QFile::remove(tree.pathOf("images/play-button-mouseover.png"));
+                      tree.writeFile("images/play-button-mouseover.png", "not an image");
                       return imageLine(dir, "play-button-mouseover.png");
                   }},
-        StartCase{"no display",
-                  [](const QString&) {
+        StartCase{"no display", QByteArray(), ResourceTree::Images::none,
+                  [](const ResourceTree&, const QString&) {
                       return QStringLiteral("quelvo: no display found; set DISPLAY, or run it under xvfb-run");
                   },
                   nullptr, nullptr},
-        StartCase{"a display that does not answer",
-                  [](const QString&) {
+        StartCase{"a display that does not answer", QByteArray(), ResourceTree::Images::none,
+                  [](const ResourceTree&, const QString&) {
                       return QStringLiteral("quelvo: cannot connect to the display :9917; check DISPLAY, or run it "
                                             "under xvfb-run");
                   },
@@ -134,11 +134,11 @@ class WordListFailureTest : public UiTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override
     {
-        const QString dir = makeResourceDir(scratch.path() + "/resources", GetParam().word_list, Images::linked);
-        openWindowIn(dir);
+        tree = std::make_unique<ResourceTree>(GetParam().word_list, ResourceTree::Images::linked);
+        openWindowIn(tree->path());
     }
 
-    QTemporaryDir scratch;
+    std::unique_ptr<ResourceTree> tree;
 };
 
 TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne)

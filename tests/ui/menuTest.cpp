@@ -3,6 +3,8 @@
 
 #include "uiFixture.h"
 
+#include "resourceTree.h"
+
 #include "viewInterface.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
@@ -98,8 +100,8 @@ TEST_F(MenuTest, FirstFrameIsTheMenuWithNoFieldFocused)
 
 TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
 {
-    const QByteArray rest = pixels(QImage(sourceImagesDir() + "/play-button.png"));
-    const QByteArray over = pixels(QImage(sourceImagesDir() + "/play-button-mouseover.png"));
+    const QByteArray rest = pixels(QImage(ResourceTree::sourceImages() + "/play-button.png"));
+    const QByteArray over = pixels(QImage(ResourceTree::sourceImages() + "/play-button-mouseover.png"));
     EXPECT_EQ(playButton()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
 

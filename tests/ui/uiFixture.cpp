@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +47,7 @@ QByteArray imageBytes(const QPixmap& pixmap)
 QHash<QByteArray, QString> tileCodes()
 {
     QHash<QByteArray, QString> codes;
-    const QString dir = sourceImagesDir();
+    const QString dir = ResourceTree::sourceImages();
     auto add = [&](const QString& path, const QString& code) {
         const QByteArray bytes = imageBytes(QPixmap::fromImage(QImage(dir + path)));
         EXPECT_FALSE(codes.contains(bytes)) << path.toStdString() << " looks like another tile";
@@ -71,32 +70,10 @@ QHash<QByteArray, QString> tileCodes()
 
 } // namespace
 
-QString sourceImagesDir()
-{
-    return QStringLiteral(QUELVO_SOURCE_RESOURCES "/images");
-}
-
-QString makeResourceDir(const QString& root, const QByteArray& word_list, Images images)
-{
-    QDir().mkpath(root);
-    if (!word_list.isNull()) {
-        QFile list(root + "/brazilian");
-        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(word_list);
-    }
-    if (images == Images::linked)
-        QFile::link(sourceImagesDir(), root + "/images");
-    else if (images == Images::copied)
-        ResourceTree::copyTree(sourceImagesDir(), root + "/images");
-    return root;
-}
-
 QString standardResourceDir()
 {
-    static QTemporaryDir scratch;
-    static const QString dir =
-        makeResourceDir(scratch.path() + "/resources", standard_word_list, Images::linked);
-    return dir;
+    static const ResourceTree tree(standard_word_list, ResourceTree::Images::linked);
+    return tree.path();
 }
 
 void typeInto(QWidget* widget, const QString& text)

@@ -40,11 +40,8 @@ inline const QColor text_colour{"#FAFAFF"};
 inline const QColor current_colour{"#D3AD69"};
 inline const QColor winner_colour{"#3AA394"};
 
-// What the tests write into a scratch resource directory.
-enum class Images { linked, copied, none };
-QString makeResourceDir(const QString& root, const QByteArray& word_list, Images images);
+// The resource directory of the standard fixture, made once for the run.
 QString standardResourceDir();
-QString sourceImagesDir();
 
 // Types any text into a widget, one key press per character.
 void typeInto(QWidget* widget, const QString& text);
