@@ -44,13 +44,7 @@ NAME_COLOURS = ("#FAFAFF", "#D3AD69")  # a name in waiting, the current player's
 
 
 def make_fixture(source_dir, work_dir):
-    fixture = os.path.join(work_dir, "fixture")
-    shutil.rmtree(fixture, ignore_errors=True)
-    os.makedirs(fixture)
-    with open(os.path.join(fixture, "brazilian"), "w", encoding="utf-8") as f:
-        f.write("\n".join(WORD_LIST) + "\n")
-    os.symlink(os.path.join(source_dir, "resources", "images"), os.path.join(fixture, "images"))
-    return fixture
+    return qs.resource_fixture(source_dir, work_dir, WORD_LIST)
 
 
 class Play:

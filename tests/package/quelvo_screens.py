@@ -7,6 +7,7 @@ background colour), so the checks follow the artwork wherever it changes.
 """
 
 import os
+import shutil
 
 from xsession import Failure, Image, check, close, hex_colour
 
@@ -28,6 +29,18 @@ TEXT = hex_colour("#FAFAFF")
 COLOUR_NAMES = {RIGHT: "right", SEMI_CORRECT: "semi-correct", WRONG: "wrong"}
 
 ROWS, COLUMNS = 6, 5
+
+
+def resource_fixture(source_dir, work_dir, words):
+    """A resource directory of its own under work_dir, made anew: a word
+    list of `words`, one a line, and the source tree's images."""
+    fixture = os.path.join(work_dir, "fixture")
+    shutil.rmtree(fixture, ignore_errors=True)
+    os.makedirs(fixture)
+    with open(os.path.join(fixture, "brazilian"), "w", encoding="utf-8") as f:
+        f.write("\n".join(words) + "\n")
+    os.symlink(os.path.join(source_dir, "resources", "images"), os.path.join(fixture, "images"))
+    return fixture
 
 
 class Artwork:

@@ -19,13 +19,13 @@ check waits for a condition, with a generous timeout, never for a time.
 """
 
 import os
-import shutil
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main  # noqa: E402
+import quelvo_screens as qs  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
@@ -36,8 +36,6 @@ HIDDEN = "porta"
 GUESS = "orgao"
 WORD_LIST = ["sol", "porta", "o\u0301rga\u0303o", "mar", "cavalo"]
 NAMES = ("Ana", "Bruno")
-MENU_TITLE = "Quelvo - Main Menu"
-GAME_TITLE = "Quelvo - Game"
 
 NAMES_NOTICE = "Digite o nome dos dois jogadores"
 FIVE_LETTERS = "A palavra precisa de 5 letras"
@@ -56,16 +54,6 @@ FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
 EMPTY_CELL = "casa vazia"
 # How long a key that may be ignored is given before it is pressed again.
 POLL_KEY_INTERVAL = 0.2
-
-
-def make_fixture(work_dir, source_dir):
-    fixture = os.path.join(work_dir, "fixture")
-    shutil.rmtree(fixture, ignore_errors=True)
-    os.makedirs(fixture)
-    with open(os.path.join(fixture, "brazilian"), "w", encoding="utf-8") as f:
-        f.write("\n".join(WORD_LIST) + "\n")
-    os.symlink(os.path.join(source_dir, "resources", "images"), os.path.join(fixture, "images"))
-    return fixture
 
 
 class Listener:
@@ -188,7 +176,7 @@ class Script:
 
 def menu(script):
     x, listener = script.x, script.listener
-    window = x.wait_for_window(MENU_TITLE, script.proc)
+    window = x.wait_for_window(qs.MENU_TITLE, script.proc)
     left, top, _, _ = window.geometry()
     x.move_pointer(left + 350, top + 250)
     window.focus()
@@ -220,7 +208,7 @@ def menu(script):
 
     # Pressed by the reader, not by a key or the mouse.
     listener.on_loop(lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar").queryAction().doAction(0))
-    x.wait_for_window(GAME_TITLE, script.proc)
+    x.wait_for_window(qs.GAME_TITLE, script.proc)
     starter = script.heard_next("whose turn the first match starts with")
     check(starter in (f"Nova partida: vez de {n}" for n in NAMES),
           f"the first match did not start with whose turn it is: {starter!r}")
@@ -295,7 +283,7 @@ def next_match(script):
 def run(program, source_dir, work_dir):
     check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
           "no session bus: run this under dbus-run-session")
-    fixture = make_fixture(work_dir, source_dir)
+    fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     listener = Listener(os.path.basename(program))
     outcome = {}
 
