@@ -1,12 +1,8 @@
 #include "boardReader.h"
 
-#include "resourceTree.h"
 #include "viewJogo.h"
 
-#include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QStringList>
 
 #include <algorithm>
@@ -90,55 +86,28 @@ bool BoardReader::noticeShown(int code) const
 Tile BoardReader::classify(const QLabel& label)
 {
     const QString name = label.accessibleName();
-    Tile tile;
-    QString file;
-    const QString images = QStringLiteral("images/");
     auto letterBefore = [&](const QString& suffix) { return name.chopped(suffix.size()).toLower(); };
-    if (name == name_empty) {
-        tile.kind = Tile::Kind::empty;
-        file = images + QStringLiteral("empty-tile/empty-tile.png");
-    } else if (name == name_selected_row) {
-        tile.kind = Tile::Kind::selected_row;
-        file = images + QStringLiteral("empty-tile/empty-tile-selected-row.png");
-    } else if (name == name_selected) {
-        tile.kind = Tile::Kind::selected;
-        file = images + QStringLiteral("empty-tile/empty-tile-selected-tile.png");
-    } else if (name.endsWith(suffix_typed)) {
-        tile = {Tile::Kind::typed, letterBefore(suffix_typed)};
-        file = images + QStringLiteral("empty-tile/empty-tile-%1.png").arg(tile.letter);
-    } else if (name.endsWith(suffix_right)) {
-        tile = {Tile::Kind::right, letterBefore(suffix_right)};
-        file = images + QStringLiteral("right-tile/right-tile-%1.png").arg(tile.letter);
-    } else if (name.endsWith(suffix_elsewhere)) {
-        tile = {Tile::Kind::elsewhere, letterBefore(suffix_elsewhere)};
-        file = images + QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(tile.letter);
-    } else if (name.endsWith(suffix_absent)) {
-        tile = {Tile::Kind::absent, letterBefore(suffix_absent)};
-        file = images + QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(tile.letter);
-    } else {
-        return tile;
-    }
-    const QString state_key = QString::number(static_cast<int>(tile.kind)) + tile.letter;
-    if (!imageMatches(label, state_key, file))
-        tile.kind = Tile::Kind::unknown;
-    return tile;
-}
-
-bool BoardReader::imageMatches(const QLabel& label, const QString& state_key, const QString& file)
-{
-    const QPixmap shown = label.pixmap();
-    if (auto seen = image_of_state.constFind(state_key); seen != image_of_state.cend())
-        return seen.value() == shown.cacheKey();
-    // First sight of this state: the image must be the file's (letters
-    // without a tile of their own are drawn with another tile's image).
-    const QString path = ResourceTree::sourceResources() + QLatin1Char('/') + file;
-    if (QFile::exists(path)) {
-        const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
-        if (shown.toImage().convertToFormat(QImage::Format_ARGB32) != expected)
-            return false;
-    }
-    image_of_state.insert(state_key, shown.cacheKey());
-    return true;
+    Tile named;
+    if (name == name_empty)
+        named.kind = Tile::Kind::empty;
+    else if (name == name_selected_row)
+        named.kind = Tile::Kind::selected_row;
+    else if (name == name_selected)
+        named.kind = Tile::Kind::selected;
+    else if (name.endsWith(suffix_typed))
+        named = {Tile::Kind::typed, letterBefore(suffix_typed)};
+    else if (name.endsWith(suffix_right))
+        named = {Tile::Kind::right, letterBefore(suffix_right)};
+    else if (name.endsWith(suffix_elsewhere))
+        named = {Tile::Kind::elsewhere, letterBefore(suffix_elsewhere)};
+    else if (name.endsWith(suffix_absent))
+        named = {Tile::Kind::absent, letterBefore(suffix_absent)};
+    else
+        return named;
+    // A letter without a tile of its own is drawn with another letter's.
+    const Tile shown = tile_reader.read(label.pixmap());
+    const bool agree = shown.kind == named.kind && (shown.letter == named.letter || !tile_reader.hasImage(named));
+    return agree ? named : Tile{};
 }
 
 std::optional<Cursor> BoardReader::runningShape(const Board& board, QString& why)

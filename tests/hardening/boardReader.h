@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "tileReader.h"
+
 #include <QString>
 
 #include <array>
@@ -8,14 +9,6 @@
 
 class Game;
 class QLabel;
-
-// What one tile of the board shows, read from the image on its label and the
-// accessible name that goes with it.
-struct Tile {
-    enum class Kind { empty, selected_row, selected, typed, right, elsewhere, absent, unknown };
-    Kind kind = Kind::unknown;
-    QString letter; // lower case, for typed and scored tiles
-};
 
 using Board = std::array<std::array<Tile, 5>, 6>;
 
@@ -27,10 +20,9 @@ struct Cursor {
 };
 
 // Reads a game screen from its widgets, as a player or a screen reader sees
-// it, for tests that press many keys. Each tile's image must be the one its
-// state stands for: the first time a state is seen its image is compared
-// with the file of the resource tree, afterwards only its cache key. Holds
-// the screen's labels without owning them.
+// it, for tests that press many keys. A tile is read from its accessible
+// name, and its image must show the same. Holds the screen's labels without
+// owning them.
 class BoardReader {
 public:
     explicit BoardReader(Game& game);
@@ -51,11 +43,10 @@ public:
 
 private:
     Tile classify(const QLabel& label);
-    bool imageMatches(const QLabel& label, const QString& state_key, const QString& file);
 
     std::array<std::array<QLabel*, 5>, 6> tiles{};
     QLabel* end_message = nullptr;
     QLabel* end_message_word = nullptr;
     std::array<QLabel*, 4> notices{};
-    QHash<QString, qint64> image_of_state; // state key to the cache key seen first
+    TileReader tile_reader;
 };

@@ -1,6 +1,7 @@
 #include "uiFixture.h"
 
 #include "resourceTree.h"
+#include "tileReader.h"
 
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -35,38 +36,6 @@ const QByteArray standard_word_list = QByteArray(
     "sol\n"
     "\n"
     "casar\u00e3o\n");
-
-QByteArray imageBytes(const QPixmap& pixmap)
-{
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-}
-
-// Every tile image of the resource tree, by its pixels, to the code that
-// rowCodes writes for it.
-QHash<QByteArray, QString> tileCodes()
-{
-    QHash<QByteArray, QString> codes;
-    const QString dir = ResourceTree::sourceImages();
-    auto add = [&](const QString& path, const QString& code) {
-        const QByteArray bytes = imageBytes(QPixmap::fromImage(QImage(dir + path)));
-        EXPECT_FALSE(codes.contains(bytes)) << path.toStdString() << " looks like another tile";
-        codes.insert(bytes, code);
-    };
-    add("/empty-tile/empty-tile.png", ".");
-    add("/empty-tile/empty-tile-selected-row.png", "-");
-    add("/empty-tile/empty-tile-selected-tile.png", "^");
-    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    for (QChar letter : plain)
-        add(QStringLiteral("/empty-tile/empty-tile-%1.png").arg(letter), letter);
-    for (QChar letter : plain + QStringLiteral("áéíóúâêôãõç")) {
-        const QString upper = QString(letter).toUpper();
-        add(QStringLiteral("/right-tile/right-tile-%1.png").arg(letter), upper + "+");
-        add(QStringLiteral("/semi-correct-tile/semi-correct-%1.png").arg(letter), upper + "~");
-        add(QStringLiteral("/wrong-tile/wrong-tile-%1.png").arg(letter), upper + "-");
-    }
-    return codes;
-}
 
 } // namespace
 
@@ -214,10 +183,22 @@ void UiTest::press(const std::vector<Key>& keys) const
 
 QString UiTest::rowCodes(int row) const
 {
-    static const QHash<QByteArray, QString> codes = tileCodes();
+    static TileReader reader;
     QStringList row_codes;
-    for (int column = 0; column < 5; ++column)
-        row_codes << codes.value(imageBytes(tile(row, column)->pixmap()), QStringLiteral("?"));
+    for (int column = 0; column < 5; ++column) {
+        const Tile shown = reader.read(tile(row, column)->pixmap());
+        const QString upper = shown.letter.toUpper();
+        switch (shown.kind) {
+        case Tile::Kind::empty: row_codes << "."; break;
+        case Tile::Kind::selected_row: row_codes << "-"; break;
+        case Tile::Kind::selected: row_codes << "^"; break;
+        case Tile::Kind::typed: row_codes << shown.letter; break;
+        case Tile::Kind::right: row_codes << upper + "+"; break;
+        case Tile::Kind::elsewhere: row_codes << upper + "~"; break;
+        case Tile::Kind::absent: row_codes << upper + "-"; break;
+        case Tile::Kind::unknown: row_codes << "?"; break;
+        }
+    }
     return row_codes.join(' ');
 }
 
