@@ -220,17 +220,15 @@ void BancoPalavras::readLines(std::string_view text, std::vector<std::uint32_t>&
         std::size_t line_bytes = 0;
         if (const auto written = WordForms::writeLatin1Line(text.substr(start), list_out,
                                                             folded.data(), longest_line)) {
-            line_bytes = written->line_bytes;
+            line_bytes = written->line_bytes; // white space trimmed off took no room
+            refuseLongLine(line, line_bytes);
             list_bytes += written->list_bytes;
             hashes.push_back(folded_hash(std::string_view(folded.data(), written->folded_bytes)));
             lengths.push_back(static_cast<std::uint16_t>(written->characters));
         } else {
             line_bytes = std::min(text.find_first_of("\n\r", start), text.size()) - start;
             const std::string_view line_text = text.substr(start, line_bytes);
-            if (line_bytes > longest_line)
-                throw std::runtime_error("Cannot use the word list \"" + file_path + "\": line "
-                                         + withThousands(line) + " is " + withThousands(line_bytes)
-                                         + " bytes long; the list holds one word a line.");
+            refuseLongLine(line, line_bytes);
             if (const auto bad = firstInvalidUtf8(line_text))
                 throw std::runtime_error("The word list \"" + file_path + "\" is not valid UTF-8: line "
                                          + std::to_string(line) + ", byte offset "
@@ -247,6 +245,13 @@ void BancoPalavras::readLines(std::string_view text, std::vector<std::uint32_t>&
         start = lineAfter(text, start + line_bytes);
     }
     word_list.resize(list_bytes);
+}
+
+void BancoPalavras::refuseLongLine(std::size_t line, std::size_t line_bytes) const
+{
+    if (line_bytes > longest_line)
+        throw std::runtime_error("Cannot use the word list \"" + file_path + "\": line " + withThousands(line)
+                                 + " is " + withThousands(line_bytes) + " bytes long; the list holds one word a line.");
 }
 
 // Words are placed in file order, so a later word folding alike takes the

@@ -33,6 +33,7 @@ private:
     // of its folded form and its length in characters.
     void readLines(std::string_view text, std::vector<std::uint32_t>& hashes,
                    std::vector<std::uint16_t>& lengths);
+    void refuseLongLine(std::size_t line, std::size_t line_bytes) const;
     void buildFoldedIndex(const std::vector<std::uint32_t>& hashes);
     void buildCandidates(const std::vector<std::uint16_t>& lengths);
 

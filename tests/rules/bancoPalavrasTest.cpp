@@ -285,6 +285,8 @@ TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
         {"line of 1,024 bytes", "terra\n" + std::string(1024, 'a') + "\n", ""},
         {"line of 1,025 bytes", "terra\n" + std::string(1025, 'a') + "\n",
          "line 2 is 1,025 bytes long; the list holds one word a line."},
+        {"white space at the start takes no room, yet counts", "terra\n\v" + std::string(1024, 'r') + "\n",
+         "line 2 is 1,025 bytes long; the list holds one word a line."},
         {"long Latin-1 line", "terra\r\nletra\r\n" + std::string(1000, 'a') + std::string(21, 'e') + "\u00e9\u00e9\r\n",
          "line 3 is 1,025 bytes long; the list holds one word a line."},
         {"long line beyond Latin-1", "terra\nletra\n" + [] {

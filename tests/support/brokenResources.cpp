@@ -1,0 +1,194 @@
+#include "brokenResources.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Stage = BrokenResource::Stage;
+using Images = ResourceTree::Images;
+using Display = BrokenResource::Display;
+
+const QByteArray good_list = QByteArray("terra\nletra\nnação\n");
+
+void leaveAsItIs(const ResourceTree&) {}
+
+void replaceFile(const ResourceTree& tree, const QString& relative_path, const QByteArray& bytes)
+{
+    QFile::remove(tree.pathOf(relative_path));
+    tree.writeFile(relative_path, bytes);
+}
+
+void truncateToHalf(const ResourceTree& tree, const QString& relative_path)
+{
+    QFile image(tree.pathOf(relative_path));
+    if (!image.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + image.fileName().toStdString());
+    const QByteArray half = image.readAll().left(static_cast<int>(image.size() / 2));
+    image.close();
+    replaceFile(tree, relative_path, half);
+}
+
+// Hostile lists, built when their case runs. Each once held the game for
+// seconds to minutes, or exhausted memory.
+
+// One line of 524,288 "ā", a megabyte with no line end, after two words.
+void writeLongLine(const ResourceTree& tree)
+{
+    QByteArray list("terra\nletra\n");
+    list.reserve(list.size() + (1 << 20));
+    for (int i = 0; i < (1 << 19); ++i)
+        list += "\xC4\x81";
+    tree.writeFile("brazilian", list);
+}
+
+// 20,000 lines of 16 printable bytes that all share one value under the
+// unseeded hash the word bank once used (eight bytes at a time: xor with the
+// hash, multiply, fold the high half down): the second eight bytes of each
+// line cancel what the first eight made. With the first four bytes fixed the
+// product's low half is fixed too, so the cancelling bytes need only repeat
+// one half, which about one try in 200 gives in printable bytes. No byte
+// changes when folded, and none is a space. None is a five-letter word.
+void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15;
+    constexpr std::uint64_t start = 16 * multiplier; // for sixteen bytes
+    const auto mix = [](std::uint64_t hash, std::uint64_t chunk) {
+        hash = (hash ^ chunk) * multiplier;
+        return hash ^ (hash >> 32);
+    };
+    std::string alphabet;
+    for (char byte = '!'; byte <= '~'; ++byte)
+        if (byte < 'A' || byte > 'Z')
+            alphabet += byte;
+    const auto printable = [&](std::uint64_t bytes) {
+        for (int i = 0; i < 8; ++i, bytes >>= 8)
+            if (alphabet.find(static_cast<char>(bytes & 0xFF)) == std::string::npos)
+                return false;
+        return true;
+    };
+    const std::uint64_t fixed_half = 0x6C657571; // "quel"
+    const std::uint64_t low_product = ((start ^ fixed_half) * multiplier) & 0xFFFFFFFF;
+    const std::uint64_t target = 0x2D2D2D2DULL << 32 | (0x2D2D2D2D ^ low_product);
+
+    QByteArray list;
+    int lines = 0;
+    for (std::size_t n = 0; lines < 20000; ++n) {
+        std::uint64_t first = fixed_half;
+        for (std::size_t digits = n, i = 4; i < 8; ++i, digits /= alphabet.size())
+            first |= std::uint64_t{static_cast<unsigned char>(alphabet[digits % alphabet.size()])} << (8 * i);
+        const std::uint64_t second = target ^ mix(start, first);
+        if (!printable(second))
+            continue;
+        char line[17];
+        std::memcpy(line, &first, sizeof first);
+        std::memcpy(line + 8, &second, sizeof second);
+        line[16] = '\n';
+        list.append(line, sizeof line);
+        ++lines;
+    }
+    tree.writeFile("brazilian", list);
+}
+
+// 256 MiB of line feeds, written a mebibyte at a time.
+void writeEmptyLines(const ResourceTree& tree)
+{
+    QFile list(tree.pathOf("brazilian"));
+    const QByteArray mebibyte(1 << 20, '\n');
+    bool written = list.open(QIODevice::WriteOnly);
+    for (int i = 0; i < 256 && written; ++i)
+        written = list.write(mebibyte) == mebibyte.size();
+    if (!written)
+        throw std::runtime_error("cannot write " + list.fileName().toStdString());
+}
+
+} // namespace
+
+void PrintTo(const BrokenResource& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
+
+const std::vector<BrokenResource>& brokenResources()
+{
+    static const std::vector<BrokenResource> cases = {
+        {"list_missing", Stage::game_opens, QByteArray(), Images::linked, leaveAsItIs, "./brazilian",
+         "No such file or directory"},
+        {"list_unreadable", Stage::game_opens, good_list, Images::linked,
+         [](const ResourceTree& tree) { QFile::setPermissions(tree.pathOf("brazilian"), QFileDevice::Permissions()); },
+         "./brazilian", "Permission denied", true},
+        // Unreadable even for root: the path leads through a file.
+        {"list_behind_a_file", Stage::game_opens, QByteArray(), Images::linked,
+         [](const ResourceTree& tree) {
+             tree.writeFile("not-a-folder", "x");
+             QFile::link(tree.pathOf("not-a-folder/brazilian"), tree.pathOf("brazilian"));
+         },
+         "./brazilian", "Not a directory"},
+        {"list_is_a_folder", Stage::game_opens, QByteArray(), Images::linked,
+         [](const ResourceTree& tree) { QDir(tree.path()).mkdir("brazilian"); }, "./brazilian", "Is a directory"},
+        // A pipe with no writer must not keep the game waiting.
+        {"list_is_a_fifo", Stage::game_opens, QByteArray(), Images::linked,
+         [](const ResourceTree& tree) { ::mkfifo(tree.pathOf("brazilian").toLocal8Bit().constData(), 0600); },
+         "./brazilian", "not a regular file"},
+        {"list_empty", Stage::game_opens, QByteArray(""), Images::linked, leaveAsItIs, "./brazilian",
+         "no word of 5 characters"},
+        {"list_only_a_byte_order_mark", Stage::game_opens, QByteArray("\xEF\xBB\xBF"), Images::linked, leaveAsItIs,
+         "./brazilian", "no word of 5 characters"},
+        {"list_not_utf8", Stage::game_opens, QByteArray("terra\nle\xFFtra\n"), Images::linked, leaveAsItIs,
+         "./brazilian", "line 2"},
+        {"list_in_latin1", Stage::game_opens, QByteArray("na\xE7\xE3o\n"), Images::linked, leaveAsItIs, "./brazilian",
+         "is not valid UTF-8: line 1, byte offset 2"},
+        {"list_without_five_letter_words", Stage::game_opens, QByteArray("sol\nlua\ncasarão\nestrelas\n\n"),
+         Images::linked, leaveAsItIs, "./brazilian", "no word of 5 characters"},
+        {"list_with_a_line_of_a_megabyte", Stage::game_opens, QByteArray(), Images::linked, writeLongLine,
+         "./brazilian", "line 3 is 1,048,576 bytes long; the list holds one word a line"},
+        {"list_crafted_to_collide_under_a_fixed_hash", Stage::game_opens, QByteArray(), Images::linked,
+         writeLinesCollidingUnderAFixedHash, "./brazilian", "no word of 5 characters"},
+        {"list_of_256_mib_of_empty_lines", Stage::game_opens, QByteArray(), Images::linked, writeEmptyLines,
+         "./brazilian", "a word list of at most 64 MiB is expected"},
+        {"started_outside_the_resource_tree", Stage::start_up, QByteArray(), Images::none, leaveAsItIs,
+         "images/title.png", "cannot load the image"},
+        {"images_folder_missing", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { QDir(tree.pathOf("images")).removeRecursively(); }, "images/title.png",
+         "cannot load the image"},
+        {"image_missing", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/draw-warning.png")); },
+         "images/draw-warning.png", "cannot load the image"},
+        {"image_with_an_accented_name_missing", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/wrong-tile/wrong-tile-ç.png")); },
+         "images/wrong-tile/wrong-tile-ç.png", "cannot load the image"},
+        {"image_empty", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { replaceFile(tree, "images/right-tile/right-tile-ç.png", ""); },
+         "images/right-tile/right-tile-ç.png", "cannot load the image"},
+        {"image_truncated", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { truncateToHalf(tree, "images/wrong-tile/wrong-tile-z.png"); },
+         "images/wrong-tile/wrong-tile-z.png", "cannot load the image"},
+        {"image_not_a_png", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) {
+             replaceFile(tree, "images/play-button-mouseover.png", "<svg>not a picture</svg>\n");
+         },
+         "images/play-button-mouseover.png", "cannot load the image"},
+        {"no_display", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
+         "no display found; set DISPLAY, or run it under xvfb-run", false, Display::none},
+        {"display_that_does_not_answer", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
+         "cannot connect to the display :9917; check DISPLAY, or run it under xvfb-run", false,
+         Display::unanswering},
+    };
+    return cases;
+}
+
+std::vector<BrokenResource> brokenResourcesAt(BrokenResource::Stage stage)
+{
+    std::vector<BrokenResource> at_stage;
+    for (const BrokenResource& broken : brokenResources())
+        if (broken.stage == stage)
+            at_stage.push_back(broken);
+    return at_stage;
+}
