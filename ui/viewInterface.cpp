@@ -1,31 +1,37 @@
 #include "viewInterface.h"
 
-#include "pathResolver.h"
+#include "imageCatalogue.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QImage>
-#include <QImageReader>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QPixmap>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QThreadPool>
 
-#include <algorithm>
 #include <cstdio>
-#include <stdexcept>
-#include <thread>
-#include <utility>
+#include <latch>
 
 InterfaceJogador::InterfaceJogador()
 {
     // Reading the host's font configuration is a good part of the start-up;
-    // it runs beside the image decoding and is joined before the window is
-    // shown, also when a screen fails to build.
-    std::jthread font_set_up([] { QFontDatabase::families(); });
+    // it runs on Qt's pool beside the image decoding, and is waited for
+    // before the window is shown, also when a screen fails to build.
+    std::latch fonts_ready(1);
+    QThreadPool::globalInstance()->start([&fonts_ready] {
+        QFontDatabase::families();
+        fonts_ready.count_down();
+    });
+    const auto wait_for_fonts = qScopeGuard([&fonts_ready] { fonts_ready.wait(); });
+
+    // Every image of both screens, decoded on the pool while the screens
+    // are built; a broken file ends the construction of the screen that
+    // asks for it, and with it the window's.
+    ImageCatalogue images(qApp->devicePixelRatio());
 
     container = new QWidget(this);
     setCentralWidget(container);
@@ -38,11 +44,14 @@ InterfaceJogador::InterfaceJogador()
     cell->setRowStretch(0, 1);
     cell->setColumnStretch(0, 1);
 
-    game = new Game(container, *this);
+    game = new Game(container, *this, images);
     cell->addWidget(game, 0, 0);
-    main_menu = new MainMenu(container, *this);
+    main_menu = new MainMenu(container, *this, images);
     cell->addWidget(main_menu, 0, 0);
 
+    // The game screen stays hidden until the menu hands over: beneath the
+    // menu it would only add its layout and paint to the first frame.
+    game->hide();
     main_menu->raise();
     main_menu->open();
 }
@@ -83,54 +92,4 @@ void InterfaceJogador::stopRun(const QString& message)
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(1); });
     box->open();
-}
-
-namespace {
-
-struct Decoded {
-    QImage image;
-    QString error;
-};
-
-Decoded decode(const QString& path)
-{
-    QImageReader reader(path);
-    Decoded decoded{reader.read(), {}};
-    if (decoded.image.isNull())
-        decoded.error = reader.errorString();
-    return decoded;
-}
-
-QPixmap toPixmap(const QString& path, Decoded&& decoded)
-{
-    if (decoded.image.isNull())
-        throw std::runtime_error("cannot load the image " + path.toStdString() + " ("
-                                 + decoded.error.toStdString() + ")");
-    return QPixmap::fromImage(std::move(decoded.image));
-}
-
-// Decoding is most of the start-up time; a few threads share it.
-constexpr unsigned max_decoding_threads = 8;
-
-} // namespace
-
-void loadImages(const std::vector<std::pair<std::string, QPixmap*>>& wanted)
-{
-    std::vector<QString> paths;
-    for (const auto& [relative_path, target] : wanted)
-        paths.push_back(QString::fromStdString(resource_path(relative_path)));
-
-    std::vector<Decoded> decoded(paths.size());
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, max_decoding_threads);
-    std::vector<std::thread> workers;
-    for (unsigned first = 0; first < threads; ++first)
-        workers.emplace_back([&, first] {
-            for (std::size_t i = first; i < paths.size(); i += threads)
-                decoded[i] = decode(paths[i]);
-        });
-    for (std::thread& worker : workers)
-        worker.join();
-
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        *wanted[i].second = toPixmap(paths[i], std::move(decoded[i]));
 }

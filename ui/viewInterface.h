@@ -3,13 +3,10 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <string>
-#include <utility>
 #include <vector>
 
 class Game;
 class MainMenu;
-class QPixmap;
 class QShortcut;
 
 // The program's one window. It stacks the game screen and the main menu in
@@ -43,8 +40,3 @@ private:
     QWidget* container = nullptr;             // Qt child: the central widget
     std::vector<QShortcut*> return_shortcuts; // Qt children of the window
 };
-
-// Decodes images of the resource tree into their targets, several at once
-// on a few threads. Throws std::runtime_error naming the full path of the
-// first file, in the order given, that is missing or cannot be decoded.
-void loadImages(const std::vector<std::pair<std::string, QPixmap*>>& wanted);

@@ -3,6 +3,7 @@
 #include "accessibleBoard.h"
 #include "announcer.h"
 #include "controller.h"
+#include "imageCatalogue.h"
 #include "matchNarrator.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
@@ -49,12 +50,11 @@ const QColor current_player_colour{"#D3AD69"};
 const QColor winner_colour{"#3AA394"};
 
 const QString font_family = QStringLiteral("Fira Code");
-const QString key_empty;
-const QString key_selected_row = QStringLiteral("selected-row");
-const QString key_selected_tile = QStringLiteral("selected-tile");
+const QString& key_empty = ImageCatalogue::empty_key;
+const QString& key_selected_row = ImageCatalogue::selected_row_key;
+const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
 const QString backspace = QStringLiteral("\x08");
-const QString plain_letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-const QString accented_letters = QStringLiteral("áéíóúâêôãõç");
+const QString& plain_letters = ImageCatalogue::typed_letters;
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -129,7 +129,7 @@ void settle(QWidget* widget)
 
 } // namespace
 
-Game::Game(QWidget* parent_container, InterfaceJogador& window)
+Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images)
     : QFrame(parent_container)
     , parent(window)
     , narrator(std::make_unique<MatchNarrator>(std::make_unique<Announcer>(*this)))
@@ -144,12 +144,13 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window)
 
     // Siblings created later lie in front, so the creation order below is
     // the stacking order: title, score blocks, notices, board, end texts.
-    // The notices are decoded with the title; their labels come later.
-    loadImages({{"images/title.png", &title_image},
-                {"images/five-letters-warning.png", &five_letters_warning_image},
-                {"images/invalid-word-warning.png", &invalid_word_warning_image},
-                {"images/correct-word-warning.png", &correct_word_warning_image},
-                {"images/draw-warning.png", &draw_warning_image}});
+    // The notices' images are taken with the title; their labels come later.
+    using Screen = ImageCatalogue::Screen;
+    title_image = images.image(Screen::game, QStringLiteral("images/title.png"));
+    five_letters_warning_image = images.image(Screen::game, QStringLiteral("images/five-letters-warning.png"));
+    invalid_word_warning_image = images.image(Screen::game, QStringLiteral("images/invalid-word-warning.png"));
+    correct_word_warning_image = images.image(Screen::game, QStringLiteral("images/correct-word-warning.png"));
+    draw_warning_image = images.image(Screen::game, QStringLiteral("images/draw-warning.png"));
     QLabel* title = imageLabel(mainframe, title_image);
     title->setAccessibleName(QStringLiteral("Quelvo"));
     title->setAlignment(Qt::AlignCenter);
@@ -157,7 +158,7 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window)
 
     buildScoreRow();
     buildNotices();
-    initBoardImages();
+    initBoardImages(images);
     buildBoard();
     buildEndTexts();
 }
@@ -225,23 +226,13 @@ void Game::buildNotices()
     }
 }
 
-void Game::initBoardImages()
+void Game::initBoardImages(ImageCatalogue& images)
 {
-    std::vector<std::pair<std::string, QPixmap*>> wanted{
-        {"images/empty-tile/empty-tile.png", &empty[key_empty]},
-        {"images/empty-tile/empty-tile-selected-row.png", &empty[key_selected_row]},
-        {"images/empty-tile/empty-tile-selected-tile.png", &empty[key_selected_tile]}};
-    for (QChar letter : plain_letters)
-        wanted.emplace_back("images/empty-tile/empty-tile-" + QString(letter).toStdString() + ".png", &empty[letter]);
-
-    for (QChar character : plain_letters + accented_letters) {
-        const QString letter(character);
-        const std::string name = letter.toStdString();
-        wanted.emplace_back("images/right-tile/right-tile-" + name + ".png", &right[letter]);
-        wanted.emplace_back("images/semi-correct-tile/semi-correct-" + name + ".png", &semi_correct[letter]);
-        wanted.emplace_back("images/wrong-tile/wrong-tile-" + name + ".png", &wrong[letter]);
-    }
-    loadImages(wanted);
+    using TileSet = ImageCatalogue::TileSet;
+    empty = images.tileSet(TileSet::empty);
+    right = images.tileSet(TileSet::right);
+    semi_correct = images.tileSet(TileSet::semi_correct);
+    wrong = images.tileSet(TileSet::wrong);
 }
 
 void Game::buildBoard()

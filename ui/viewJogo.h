@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class ImageCatalogue;
 class InterfaceJogador;
 class ScreenFrame;
 class QKeyEvent;
@@ -27,7 +28,8 @@ class Game : public QFrame, public MatchView {
     Q_OBJECT
 
 public:
-    Game(QWidget* parent_container, InterfaceJogador& window);
+    // Takes its images from `images`, which it does not keep.
+    Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images);
     ~Game() override;
 
     // Shows the window as the game, names in capitals, and starts the first
@@ -59,7 +61,7 @@ private:
 
     void buildScoreRow();
     void buildNotices();
-    void initBoardImages();
+    void initBoardImages(ImageCatalogue& images);
     void buildBoard();
     void buildEndTexts();
     QLabel* imageLabel(QWidget* owner, const QPixmap& image);

@@ -2,6 +2,7 @@
 
 #include "accessibleButton.h"
 #include "announcer.h"
+#include "imageCatalogue.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -31,18 +32,21 @@ const QColor field_text{"#FAFAFF"};
 
 } // namespace
 
-MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window)
+MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images)
     : QFrame(parent_container)
     , parent(window)
     , announcer(std::make_unique<Announcer>(*this))
 {
     setObjectName(QStringLiteral("main_menu"));
-    loadImages({{"images/title.png", &title_image},
-                {"images/player1.png", &player1_image},
-                {"images/player2.png", &player2_image},
-                {"images/empty-names-warning.png", &names_warning_image},
-                {"images/play-button.png", &play_button_image},
-                {"images/play-button-mouseover.png", &play_button_image_mouseover}});
+    const auto menuImage = [&images](const char* path) {
+        return images.image(ImageCatalogue::Screen::menu, QString::fromLatin1(path));
+    };
+    title_image = menuImage("images/title.png");
+    player1_image = menuImage("images/player1.png");
+    player2_image = menuImage("images/player2.png");
+    names_warning_image = menuImage("images/empty-names-warning.png");
+    play_button_image = menuImage("images/play-button.png");
+    play_button_image_mouseover = menuImage("images/play-button-mouseover.png");
     buildLayout();
     parent.bindReturn([this] { popupGame(nullptr); });
 }
@@ -143,6 +147,7 @@ void MainMenu::popupGame(QEvent* /*event*/)
         return;
     }
     parent.unbindReturn();
+    parent.game->show();
     parent.game->raise();
     // Beneath the game screen the menu takes no focus, keys or clicks.
     setEnabled(false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Announcer;
+class ImageCatalogue;
 class InterfaceJogador;
 class ScreenFrame;
 class QEvent;
@@ -20,7 +21,8 @@ class MainMenu : public QFrame {
     Q_OBJECT
 
 public:
-    MainMenu(QWidget* parent_container, InterfaceJogador& window);
+    // Takes its images from `images`, which it does not keep.
+    MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images);
     ~MainMenu() override;
 
     // Gives the window the menu's title and fixed size; no field focused.

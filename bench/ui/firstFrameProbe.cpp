@@ -1,7 +1,9 @@
 // Starts a window and prints the monotonic clock, in nanoseconds, once its
-// first frame has been painted; then quits. Built twice: with the game's
-// window (QUELVO_WINDOW) and with one plain 700 x 500 window, so that the
-// start-up benchmark can compare the two.
+// first frame has been painted; then quits. Built three times: with the
+// game's window (QUELVO_WINDOW), with a 700 x 500 window that shows one line
+// of text in "Fira Code" (TEXT_FLOOR), the least that any window with text
+// costs, and with one plain 700 x 500 window, so that the start-up benchmark
+// can compare them.
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +12,10 @@
 
 #ifdef QUELVO_WINDOW
 #include "viewInterface.h"
+#elif defined(TEXT_FLOOR)
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
 #endif
 
 #include <cstdio>
@@ -54,6 +60,13 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
 #ifdef QUELVO_WINDOW
     auto window = std::make_unique<InterfaceJogador>();
+#elif defined(TEXT_FLOOR)
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Text floor"));
+    window->setFixedSize(700, 500);
+    auto* label = new QLabel(QStringLiteral("Quelvo - Main Menu"), window.get());
+    label->setFont(QFont(QStringLiteral("Fira Code"), 20, QFont::Bold));
+    (new QVBoxLayout(window.get()))->addWidget(label, 0, Qt::AlignCenter);
 #else
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Minimal"));

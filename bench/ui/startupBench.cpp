@@ -1,6 +1,9 @@
 // Time from process start to the first painted frame: the game's window
-// against a plain 700 x 500 Qt Widgets window. Each run spawns the probe
-// and subtracts the spawn time from the clock value that the probe prints.
+// against the floor, a 700 x 500 Qt Widgets window with one label of text
+// in "Fira Code" (any window with text pays for the font set-up), and a
+// plain window without text. Each run spawns the probe and subtracts the
+// spawn time from the clock value that the probe prints. At the end the
+// ratio of the medians to the floor's is printed.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,9 +76,45 @@ void firstFrame(benchmark::State& state, const char* probe)
 }
 
 constexpr int repetitions = 21;
+const std::string floor_name = "text_floor";
+
+// "firstFrame/text_floor" names the probe text_floor.
+std::string probeName(const std::string& function_name)
+{
+    return function_name.substr(function_name.rfind('/') + 1);
+}
+
+// The console report, followed by each median as a ratio to the floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[probeName(run.run_name.function_name)] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto floor = medians.find(floor_name);
+        if (floor == medians.end() || floor->second <= 0)
+            return;
+        for (const auto& [name, median] : medians)
+            std::printf("median %-15s %6.1f ms  %.2f x the text floor\n", name.c_str(), median,
+                        median / floor->second);
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
 
 } // namespace
 
+BENCHMARK_CAPTURE(firstFrame, text_floor, QUELVO_TEXT_PROBE)
+    ->UseManualTime()->Iterations(1)->Repetitions(repetitions)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(firstFrame, minimal_window, QUELVO_MINIMAL_PROBE)
     ->UseManualTime()->Iterations(1)->Repetitions(repetitions)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
@@ -97,7 +137,8 @@ int main(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, interleave.data());
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

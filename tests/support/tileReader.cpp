@@ -1,6 +1,9 @@
 #include "tileReader.h"
 
+#include "imageCatalogue.h"
 #include "resourceTree.h"
+
+#include <QGuiApplication>
 
 #include <QImage>
 #include <QPixmap>
@@ -19,24 +22,27 @@ QByteArray pixelsOf(const QPixmap& pixmap)
 
 TileReader::TileReader()
 {
-    const QString dir = ResourceTree::sourceImages();
-    auto add = [&](const QString& path, const Tile& tile) {
-        const QByteArray pixels = pixelsOf(QPixmap::fromImage(QImage(dir + path)));
+    // The files that the screens draw at this screen's pixel ratio.
+    using TileSet = ImageCatalogue::TileSet;
+    const QString dir = ResourceTree::sourceResources() + QLatin1Char('/');
+    const qreal ratio = qApp->devicePixelRatio();
+    auto add = [&](TileSet set, const QString& key, const Tile& tile) {
+        const QString file = dir + ImageCatalogue::fileFor(ImageCatalogue::tilePath(set, key), ratio);
+        const QByteArray pixels = pixelsOf(QPixmap::fromImage(QImage(file)));
         if (pixels.isEmpty() || tile_of_pixels.contains(pixels))
-            throw std::runtime_error((dir + path).toStdString() + " is missing or looks like another tile");
+            throw std::runtime_error(file.toStdString() + " is missing or looks like another tile");
         tile_of_pixels.insert(pixels, tile);
         drawn_tiles.insert(keyOf(tile));
     };
-    add("/empty-tile/empty-tile.png", {Tile::Kind::empty, {}});
-    add("/empty-tile/empty-tile-selected-row.png", {Tile::Kind::selected_row, {}});
-    add("/empty-tile/empty-tile-selected-tile.png", {Tile::Kind::selected, {}});
-    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    for (QChar letter : plain)
-        add(QStringLiteral("/empty-tile/empty-tile-%1.png").arg(letter), {Tile::Kind::typed, letter});
-    for (QChar letter : plain + QStringLiteral("áéíóúâêôãõç")) {
-        add(QStringLiteral("/right-tile/right-tile-%1.png").arg(letter), {Tile::Kind::right, letter});
-        add(QStringLiteral("/semi-correct-tile/semi-correct-%1.png").arg(letter), {Tile::Kind::elsewhere, letter});
-        add(QStringLiteral("/wrong-tile/wrong-tile-%1.png").arg(letter), {Tile::Kind::absent, letter});
+    add(TileSet::empty, ImageCatalogue::empty_key, {Tile::Kind::empty, {}});
+    add(TileSet::empty, ImageCatalogue::selected_row_key, {Tile::Kind::selected_row, {}});
+    add(TileSet::empty, ImageCatalogue::selected_tile_key, {Tile::Kind::selected, {}});
+    for (QChar letter : ImageCatalogue::typed_letters)
+        add(TileSet::empty, letter, {Tile::Kind::typed, letter});
+    for (QChar letter : ImageCatalogue::tile_letters) {
+        add(TileSet::right, letter, {Tile::Kind::right, letter});
+        add(TileSet::semi_correct, letter, {Tile::Kind::elsewhere, letter});
+        add(TileSet::wrong, letter, {Tile::Kind::absent, letter});
     }
 }
 

@@ -16,7 +16,8 @@ struct Tile {
 };
 
 // Tells what a tile's image shows by its pixels, against every tile image of
-// the source tree, read once when the reader is made. Remembers each pixmap
+// the source tree (the files that the screens' image catalogue names, drawn
+// at the screen's pixel ratio), read once when the reader is made. Remembers each pixmap
 // it has read by its cache key, so that reading a board again is cheap.
 class TileReader {
 public:

@@ -1,0 +1,290 @@
+#include "imageCatalogue.h"
+
+#include "artworkBudget.h"
+#include "pathResolver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <latch>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace budget = artwork_budget;
+
+// Room for a redrawn set: twice the budget that the artwork is drawn to.
+constexpr int budget_headroom = 2;
+constexpr QSize largest(int width, int height)
+{
+    return {budget_headroom * width, budget_headroom * height};
+}
+constexpr QSize title_limit = largest(budget::title_max_width, budget::title_max_height);
+constexpr QSize caption_limit = largest(budget::caption_max_width, budget::caption_max_height);
+constexpr QSize notice_limit = largest(budget::notice_max_width, budget::notice_max_height);
+constexpr QSize button_limit = largest(budget::button_max_width, budget::button_max_height);
+constexpr QSize tile_limit = largest(budget::tile_max_size, budget::tile_max_size);
+
+// Only PNG is read, by the decoder built into Qt, so that no image plugin
+// is loaded.
+const QByteArray png_format = QByteArrayLiteral("png");
+constexpr int high_density_ratio = 2;
+
+std::vector<ImageCatalogue::Entry> buildEntries()
+{
+    using Screen = ImageCatalogue::Screen;
+    using TileSet = ImageCatalogue::TileSet;
+    std::vector<ImageCatalogue::Entry> all{
+        {Screen::game, QStringLiteral("images/title.png"), title_limit},
+        {Screen::game, QStringLiteral("images/five-letters-warning.png"), notice_limit},
+        {Screen::game, QStringLiteral("images/invalid-word-warning.png"), notice_limit},
+        {Screen::game, QStringLiteral("images/correct-word-warning.png"), notice_limit},
+        {Screen::game, QStringLiteral("images/draw-warning.png"), notice_limit}};
+    for (const QString& key : ImageCatalogue::keysOf(TileSet::empty))
+        all.push_back({Screen::game, ImageCatalogue::tilePath(TileSet::empty, key), tile_limit});
+    for (QChar letter : ImageCatalogue::tile_letters)
+        for (TileSet set : {TileSet::right, TileSet::semi_correct, TileSet::wrong})
+            all.push_back({Screen::game, ImageCatalogue::tilePath(set, letter), tile_limit});
+    for (const auto& [path, limit] : {std::pair{"images/title.png", title_limit},
+                                      {"images/player1.png", caption_limit},
+                                      {"images/player2.png", caption_limit},
+                                      {"images/empty-names-warning.png", notice_limit},
+                                      {"images/play-button.png", button_limit},
+                                      {"images/play-button-mouseover.png", button_limit}})
+        all.push_back({Screen::menu, QString::fromLatin1(path), limit});
+    return all;
+}
+
+struct Decoded {
+    QImage image;
+    QString error; // what is wrong with the file, when image is null
+};
+
+QString systemError(int error_number)
+{
+    return QString::fromLocal8Bit(std::strerror(error_number));
+}
+
+// Opens without waiting, so that a FIFO cannot hold up the start, and
+// accepts only a regular file.
+Decoded openRegularFile(const QString& file_path, QFile& file)
+{
+    const int descriptor = ::open(QFile::encodeName(file_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return {{}, systemError(errno)};
+    struct stat info {};
+    QString refusal;
+    if (::fstat(descriptor, &info) != 0)
+        refusal = systemError(errno);
+    else if (S_ISDIR(info.st_mode))
+        refusal = systemError(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        refusal = QStringLiteral("it is not a regular file");
+    if (!refusal.isEmpty()) {
+        ::close(descriptor);
+        return {{}, refusal};
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {{}, file.errorString()};
+    }
+    return {};
+}
+
+// Reads the size from the header and decodes only an image within `limit`.
+Decoded decode(const QString& file_path, QSize limit)
+{
+    QFile file;
+    if (Decoded refused = openRegularFile(file_path, file); !refused.error.isEmpty())
+        return refused;
+    QImageReader reader(&file, png_format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid()) // Qt says only "Unknown error" here
+        return {{}, QStringLiteral("it is not a readable PNG image")};
+    if (size.width() > limit.width() || size.height() > limit.height())
+        return {{},
+                QStringLiteral("it is %1 × %2 pixels; at most %3 × %4 expected")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(limit.width())
+                    .arg(limit.height())};
+    Decoded decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.error = reader.errorString();
+    else // the pixel format that a pixmap draws from, converted here rather than on the main thread
+        decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return decoded;
+}
+
+// Index of each image in the order of entries(), by its path.
+using IndexByPath = std::map<QString, std::size_t>;
+
+std::size_t indexOf(ImageCatalogue::Screen screen, const QString& path)
+{
+    static const std::array<IndexByPath, 2> index = [] {
+        std::array<IndexByPath, 2> built;
+        const auto& all = ImageCatalogue::entries();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            built[static_cast<std::size_t>(all[i].screen)].emplace(all[i].path, i);
+        return built;
+    }();
+    return index[static_cast<std::size_t>(screen)].at(path);
+}
+
+// A few threads share the decoding; more would cost more to start than
+// they save.
+constexpr int max_helpers = 7;
+
+} // namespace
+
+const std::vector<ImageCatalogue::Entry>& ImageCatalogue::entries()
+{
+    static const std::vector<Entry> all = buildEntries();
+    return all;
+}
+
+std::vector<QString> ImageCatalogue::keysOf(TileSet set)
+{
+    std::vector<QString> keys;
+    if (set == TileSet::empty)
+        keys = {empty_key, selected_row_key, selected_tile_key};
+    for (QChar letter : set == TileSet::empty ? typed_letters : tile_letters)
+        keys.emplace_back(letter);
+    return keys;
+}
+
+QString ImageCatalogue::tilePath(TileSet set, const QString& key)
+{
+    switch (set) {
+    case TileSet::empty:
+        return key.isEmpty() ? QStringLiteral("images/empty-tile/empty-tile.png")
+                             : QStringLiteral("images/empty-tile/empty-tile-%1.png").arg(key);
+    case TileSet::right:
+        return QStringLiteral("images/right-tile/right-tile-%1.png").arg(key);
+    case TileSet::semi_correct:
+        return QStringLiteral("images/semi-correct-tile/semi-correct-%1.png").arg(key);
+    case TileSet::wrong:
+        break;
+    }
+    return QStringLiteral("images/wrong-tile/wrong-tile-%1.png").arg(key);
+}
+
+QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)
+{
+    if (device_pixel_ratio <= 1)
+        return path;
+    QString file = path;
+    return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+}
+
+// The files of one catalogue and their decoding: helpers on Qt's pool take
+// the files in order, and the main thread, while it waits for an image,
+// takes its share.
+struct ImageCatalogue::Decoding {
+    struct Slot {
+        Decoded decoded;
+        std::atomic<bool> done{false};
+        QPixmap pixmap; // made on the main thread, from `decoded`
+    };
+
+    Decoding(std::vector<QString> file_paths, int pixel_ratio)
+        : files(std::move(file_paths))
+        , ratio(pixel_ratio)
+        , results(files.size())
+    {
+    }
+
+    // Decodes the next file not yet taken; false once all are taken.
+    bool decodeNext()
+    {
+        const std::size_t i = next.fetch_add(1);
+        if (i >= files.size())
+            return false;
+        results[i].decoded = decode(files[i], entries()[i].largest * ratio);
+        results[i].done.store(true);
+        results[i].done.notify_all();
+        return true;
+    }
+
+    void waitFor(std::size_t i)
+    {
+        while (!results[i].done.load())
+            if (!decodeNext())
+                results[i].done.wait(false);
+    }
+
+    const std::vector<QString> files;
+    const int ratio;
+    std::vector<Slot> results;
+    std::atomic<std::size_t> next{0};
+    std::size_t checked = 0; // every image below this one is decoded and sound
+    std::unique_ptr<std::latch> helpers_done;
+};
+
+ImageCatalogue::ImageCatalogue(qreal device_pixel_ratio)
+{
+    const int ratio = device_pixel_ratio > 1 ? high_density_ratio : 1;
+    std::vector<QString> files;
+    for (const Entry& entry : entries())
+        files.push_back(QString::fromStdString(resource_path(fileFor(entry.path, ratio).toStdString())));
+    decoding = std::make_unique<Decoding>(std::move(files), ratio);
+
+    // Starting a thread costs the caller; the first helper starts the
+    // others, so that the main thread can go on building the screens.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int helpers = std::clamp(pool->maxThreadCount() - 1, 1, max_helpers);
+    decoding->helpers_done = std::make_unique<std::latch>(helpers);
+    const auto help = [work = decoding.get()] {
+        while (work->decodeNext()) {
+        }
+        work->helpers_done->count_down();
+    };
+    pool->start([pool, helpers, help] {
+        for (int helper = 1; helper < helpers; ++helper)
+            pool->start(help);
+        help();
+    });
+}
+
+ImageCatalogue::~ImageCatalogue()
+{
+    // After a failure the files left are not needed: no helper takes more.
+    decoding->next.store(decoding->files.size());
+    decoding->helpers_done->wait();
+}
+
+const QPixmap& ImageCatalogue::image(Screen screen, const QString& path)
+{
+    const std::size_t index = indexOf(screen, path);
+    for (; decoding->checked <= index; ++decoding->checked) {
+        const std::size_t i = decoding->checked;
+        decoding->waitFor(i);
+        Decoding::Slot& slot = decoding->results[i];
+        if (slot.decoded.image.isNull())
+            throw std::runtime_error("cannot load the image " + decoding->files[i].toStdString() + ": "
+                                     + slot.decoded.error.toStdString());
+        slot.decoded.image.setDevicePixelRatio(decoding->ratio);
+        slot.pixmap = QPixmap::fromImage(std::move(slot.decoded.image));
+    }
+    return decoding->results[index].pixmap;
+}
+
+ImageCatalogue::ImageSet ImageCatalogue::tileSet(TileSet set)
+{
+    ImageSet tiles;
+    for (const QString& key : keysOf(set))
+        tiles.emplace(key, image(Screen::game, tilePath(set, key)));
+    return tiles;
+}
