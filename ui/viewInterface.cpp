@@ -14,6 +14,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <iterator>
 #include <latch>
 
 InterfaceJogador::InterfaceJogador()
@@ -62,13 +63,23 @@ void InterfaceJogador::bindReturn(std::function<void()> handler)
 {
     unbindReturn();
     // A window shortcut fires before the focused widget sees the key, so a
-    // name field with the focus gets nothing typed into it.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(false);
-        connect(shortcut, &QShortcut::activated, this, handler);
-        return_shortcuts.push_back(shortcut);
+    // name field with the focus gets nothing typed into it. A shortcut
+    // matches its modifiers exactly: one for each set of them, so that
+    // Return with Shift, Ctrl, Alt or Meta held acts as Return alone.
+    const Qt::KeyboardModifiers held[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                          Qt::MetaModifier};
+    for (unsigned set = 0; set < 1U << std::size(held); ++set) {
+        Qt::KeyboardModifiers modifiers;
+        for (unsigned bit = 0; bit < std::size(held); ++bit)
+            if (set & (1U << bit))
+                modifiers |= held[bit];
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto* shortcut = new QShortcut(QKeySequence(modifiers | key), this);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setAutoRepeat(false);
+            connect(shortcut, &QShortcut::activated, this, handler);
+            return_shortcuts.push_back(shortcut);
+        }
     }
 }
 

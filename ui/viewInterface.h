@@ -21,8 +21,9 @@ public:
     InterfaceJogador();
     ~InterfaceJogador() override;
 
-    // Runs handler on Return (or the keypad's Enter) whichever widget of the
-    // window has the focus; a focused name field receives nothing.
+    // Runs handler on Return (or the keypad's Enter), with or without
+    // modifiers, whichever widget of the window has the focus; a focused
+    // name field receives nothing.
     void bindReturn(std::function<void()> handler);
     void unbindReturn();
 

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,6 +41,13 @@ constexpr int notice_duration_ms = 1500;
 // Return pressed twice on the winning guess cannot skip it.
 constexpr long long end_guard_ms = 500;
 
+// Only the start of a name can show in its half of the 440-pixel row.
+constexpr int name_clusters_laid_out = 64;
+constexpr qsizetype name_units_laid_out = 256;
+constexpr int tooltip_line_clusters = 40;
+constexpr int tooltip_lines = 16;
+constexpr qsizetype tooltip_units = 2048;
+
 constexpr int name_point_size = 20;
 constexpr int score_point_size = 15;
 constexpr int end_word_point_size = 16;
@@ -54,6 +62,7 @@ const QString& key_empty = ImageCatalogue::empty_key;
 const QString& key_selected_row = ImageCatalogue::selected_row_key;
 const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
 const QString backspace = QStringLiteral("\x08");
+const QString ellipsis(QChar(0x2026));
 const QString& plain_letters = ImageCatalogue::typed_letters;
 
 void setTextColour(QLabel* label, const QColor& colour)
@@ -75,11 +84,47 @@ bool isPlainLetter(const QString& text)
     return text.size() == 1 && plain_letters.contains(text.front());
 }
 
-// A tooltip is rich text whenever it looks like markup; escaping it inside
-// an explicit rich-text wrapper shows any name literally.
-QString literalToolTip(const QString& text)
+// The first `clusters` grapheme clusters of text, within its first `units`
+// code units: a cluster may hold any number of combining marks.
+QString startOf(const QString& text, int clusters, qsizetype units)
 {
-    return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
+    qsizetype length = std::min(text.size(), units);
+    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    const QString head = text.left(length);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    qsizetype end = 0;
+    for (int cluster = 0; cluster < clusters && end >= 0 && end < head.size(); ++cluster)
+        end = finder.toNextBoundary();
+    return end < 0 ? head : head.left(end);
+}
+
+// What the score row lays out of a name: its start, cut with an ellipsis
+// when longer, for laying out a whole name would cost every repaint.
+QString laidOutName(const QString& name)
+{
+    const QString start = startOf(name, name_clusters_laid_out, name_units_laid_out);
+    return start.size() < name.size() ? start + ellipsis : start;
+}
+
+// The name in a tooltip of several lines, broken after a space where a line
+// has one; a tooltip is rich text whenever it looks like markup, so each
+// line is escaped inside an explicit rich-text wrapper.
+QString wrappedToolTip(const QString& name)
+{
+    QString rest = startOf(name, tooltip_lines * tooltip_line_clusters, tooltip_units);
+    const bool cut = rest.size() < name.size();
+    QStringList lines;
+    while (!rest.isEmpty()) {
+        QString line = startOf(rest, tooltip_line_clusters, rest.size());
+        if (const qsizetype space = line.lastIndexOf(QLatin1Char(' ')); space > 0 && line.size() < rest.size())
+            line.truncate(space + 1);
+        rest.remove(0, line.size());
+        lines << line.toHtmlEscaped();
+    }
+    if (cut)
+        lines.last() += ellipsis;
+    return QStringLiteral("<qt>%1</qt>").arg(lines.join(QStringLiteral("<br>")));
 }
 
 // The letters of a list word, one per character; decomposed accents are
@@ -178,7 +223,11 @@ QLabel* Game::textLabel(QWidget* owner, int point_size)
     auto* label = new QLabel(owner);
     // Names and words are never markup, whatever they look like.
     label->setTextFormat(Qt::PlainText);
-    label->setFont(QFont(font_family, point_size, QFont::Bold));
+    QFont font(font_family, point_size, QFont::Bold);
+    // Fira Code joins "---" and "->" into ligatures; no text of the game is
+    // code, so it is drawn glyph by glyph (scripts that need shaping keep it).
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    label->setFont(font);
     setTextColour(label, text_colour);
     ScreenFrame::fillBackground(label);
     return label;
@@ -307,10 +356,15 @@ void Game::settleLayout()
     settle(&parent);
 }
 
-void Game::showNames(const QString& name1, const QString& name2)
+void Game::showNames(const QString& typed1, const QString& typed2)
 {
-    player1_name->setText(name1);
-    player2_name->setText(name2);
+    // Composed, so that accents sit on their letters when drawn unshaped.
+    const QString name1 = typed1.normalized(QString::NormalizationForm_C);
+    const QString name2 = typed2.normalized(QString::NormalizationForm_C);
+    const QString shown1 = laidOutName(name1);
+    const QString shown2 = laidOutName(name2);
+    player1_name->setText(shown1);
+    player2_name->setText(shown2);
     // The two blocks share one cell; two long names are shortened so that
     // they never overlap, and a short name leaves its room to the other.
     const int score_width = player1_score->sizeHint().width();
@@ -321,11 +375,11 @@ void Game::showNames(const QString& name1, const QString& name2)
         const int half = available / 2;
         const int room1 = width1 <= half ? width1 : (width2 <= half ? available - width2 : half);
         const QFontMetrics metrics(player1_name->font());
-        player1_name->setText(metrics.elidedText(name1, Qt::ElideRight, room1));
-        player2_name->setText(metrics.elidedText(name2, Qt::ElideRight, available - room1));
+        player1_name->setText(metrics.elidedText(shown1, Qt::ElideRight, room1));
+        player2_name->setText(metrics.elidedText(shown2, Qt::ElideRight, available - room1));
     }
-    player1_name->setToolTip(literalToolTip(name1));
-    player2_name->setToolTip(literalToolTip(name2));
+    player1_name->setToolTip(wrappedToolTip(name1));
+    player2_name->setToolTip(wrappedToolTip(name2));
     player1_name->setAccessibleName(name1);
     player2_name->setAccessibleName(name2);
 }

@@ -56,28 +56,36 @@ MainMenu::~MainMenu() = default;
 void MainMenu::buildLayout()
 {
     mainframe = new ScreenFrame(this, screen_size);
-    // Six rows; the first and the last share the spare height.
+    // The title at the top, Play at the bottom, and between them the block
+    // of captions and fields with the spare height split equally above and
+    // below it by two empty rows of equal weight (the title and Play differ
+    // in height, so stretching their own rows would not centre the block).
     QGridLayout* grid = mainframe->column();
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(5, 1);
+    enum Row { title_row, gap_above, caption1_row, field1_row, caption2_row, field2_row, gap_below, play_row };
+    grid->setRowStretch(gap_above, 1);
+    grid->setRowStretch(gap_below, 1);
 
     QLabel* title = imageLabel(title_image, QStringLiteral("Quelvo"));
+    title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
-    grid->addWidget(title, 0, 0, Qt::AlignTop);
+    grid->addWidget(title, title_row, 0, Qt::AlignTop);
 
-    grid->addWidget(imageLabel(player1_image, QStringLiteral("Jogador 1")), 1, 0, Qt::AlignLeft);
+    QLabel* caption1 = imageLabel(player1_image, QStringLiteral("Jogador 1"));
+    caption1->setObjectName(QStringLiteral("player1_caption"));
+    grid->addWidget(caption1, caption1_row, 0, Qt::AlignLeft);
     border_entry1 = nameField(player1_name, QStringLiteral("Jogador 1"));
     border_entry1->setObjectName(QStringLiteral("border_entry1"));
     player1_name->setObjectName(QStringLiteral("player1_name"));
-    grid->addWidget(border_entry1, 2, 0);
+    grid->addWidget(border_entry1, field1_row, 0);
 
     QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
+    caption2->setObjectName(QStringLiteral("player2_caption"));
     caption2->setContentsMargins(0, second_caption_gap, 0, 0);
-    grid->addWidget(caption2, 3, 0, Qt::AlignLeft);
+    grid->addWidget(caption2, caption2_row, 0, Qt::AlignLeft);
     border_entry2 = nameField(player2_name, QStringLiteral("Jogador 2"));
     border_entry2->setObjectName(QStringLiteral("border_entry2"));
     player2_name->setObjectName(QStringLiteral("player2_name"));
-    grid->addWidget(border_entry2, 4, 0);
+    grid->addWidget(border_entry2, field2_row, 0);
 
     // A label rather than a push button: no keyboard focus, no pressed look.
     play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
@@ -85,7 +93,7 @@ void MainMenu::buildLayout()
     play_button->setCursor(Qt::PointingHandCursor);
     AccessibleButton::expose(play_button);
     play_button->installEventFilter(this);
-    grid->addWidget(play_button, 5, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    grid->addWidget(play_button, play_row, 0, Qt::AlignBottom | Qt::AlignHCenter);
 
     // Created last among the frame's children, so it lies in front of them.
     names_warning = imageLabel(names_warning_image,
@@ -114,7 +122,10 @@ QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
     cell->setColumnStretch(0, 1);
 
     field = new QLineEdit(border);
-    field->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    QFont font(QStringLiteral("Arial"), 12, QFont::Bold);
+    // As on the game screen: a name is drawn glyph by glyph, no ligatures.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    field->setFont(font);
     // A flat border in the field's own colour: no frame, a plain margin
     // around the text, all of it painted with the field's background.
     field->setFrame(false);
@@ -149,8 +160,9 @@ void MainMenu::popupGame(QEvent* /*event*/)
     parent.unbindReturn();
     parent.game->show();
     parent.game->raise();
-    // Beneath the game screen the menu takes no focus, keys or clicks.
-    setEnabled(false);
+    // Hidden beneath the game screen, the menu takes no focus, keys or
+    // clicks, and its fields, which hold the names whole, cost no repaint.
+    hide();
     parent.game->open(name1, name2);
 }
 

@@ -16,7 +16,7 @@ class QLineEdit;
 // The first screen: asks for the two players' names and hands over to the
 // game screen. Lives in the window's shared cell, a Qt child of the
 // window's container, for the whole run; after the hand-over it lies
-// beneath the game screen, disabled, and takes no input.
+// hidden beneath the game screen and takes no input.
 class MainMenu : public QFrame {
     Q_OBJECT
 

@@ -98,6 +98,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        std::printf("\n");
         const auto floor = medians.find(floor_name);
         if (floor == medians.end() || floor->second <= 0)
             return;

@@ -71,12 +71,18 @@ QRect blockOf(const Game& game, const char* name_label, const char* score_label)
     return block;
 }
 
-// What a tooltip shows once its markup is rendered.
+// What a tooltip shows once its markup is rendered, its lines joined.
 QString renderedToolTip(const QLabel& label)
 {
     QTextDocument document;
     document.setHtml(label.toolTip());
-    return document.toPlainText();
+    return document.toPlainText().remove(QChar::LineSeparator).remove(QLatin1Char('\n'));
+}
+
+// Text that is either `whole` or a start of it followed by an ellipsis.
+bool wholeOrItsStart(const QString& text, const QString& whole)
+{
+    return text == whole || (text.endsWith(QChar(0x2026)) && whole.startsWith(text.chopped(1)));
 }
 
 // Lets the nested layouts of the score row settle after the names change:
@@ -133,16 +139,16 @@ TEST_P(OddName, ShowsPlainTextInBlocksThatNeverOverlap)
         const auto* label = game.findChild<QLabel*>(label_name);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label_name;
-        // The whole name in capitals, on one line, or its start with an ellipsis.
-        QString upper = typed.toUpper();
+        // The whole name in capitals, composed, on one line, or its start
+        // with an ellipsis; the tooltip likewise, over several lines.
+        QString upper = typed.toUpper().normalized(QString::NormalizationForm_C);
         for (QChar& character : upper)
             if (character.category() == QChar::Other_Control || character == QChar::LineSeparator
                 || character == QChar::ParagraphSeparator)
                 character = QLatin1Char(' ');
         const QString shown = label->text();
-        const bool elided = shown.endsWith(QChar(0x2026)) && upper.startsWith(shown.chopped(1));
-        EXPECT_TRUE(shown == upper || elided) << label_name << " shows \"" << shown.toStdString() << '"';
-        EXPECT_EQ(renderedToolTip(*label).simplified(), upper.simplified()) << label_name;
+        EXPECT_TRUE(wholeOrItsStart(shown, upper)) << label_name << " shows \"" << shown.toStdString() << '"';
+        EXPECT_TRUE(wholeOrItsStart(renderedToolTip(*label).simplified(), upper.simplified())) << label_name;
     }
 
     const QRect first = blockOf(game, "player1_name", "player1_score");

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
 
@@ -206,6 +207,14 @@ TEST_F(GameTest, NoticesVanish1500MsAfterTheirEarliestShowing)
 
 class NamesTest : public UiTest {};
 
+// The lines of a label's tooltip, as the tooltip shows them.
+QStringList toolTipLines(const QLabel* label)
+{
+    QTextDocument tooltip;
+    tooltip.setHtml(label->toolTip());
+    return tooltip.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')).split(QLatin1Char('\n'));
+}
+
 TEST_F(NamesTest, NamesShowInCapitalsAsPlainText)
 {
     handOver(QStringLiteral("ana lúcia"), QStringLiteral("<b>x</b>"));
@@ -258,10 +267,39 @@ TEST_P(LongNamesTest, ScoreBlocksNeverOverlapAndKeepTheFullNameAsTooltip)
             EXPECT_EQ(label->text(), full.toUpper()) << name;
         }
         EXPECT_GE(label->width(), label->sizeHint().width()) << name << " is cut";
-        QTextDocument tooltip;
-        tooltip.setHtml(label->toolTip());
-        EXPECT_EQ(tooltip.toPlainText(), full.toUpper()) << name;
+        EXPECT_EQ(toolTipLines(label).join(QString()), full.toUpper()) << name;
     }
+}
+
+// However long a name, the score row lays out only its start, so that
+// repainting it stays cheap, and its tooltip breaks it into lines, after a
+// space where a line has one.
+TEST_F(NamesTest, LongNamesAreLaidOutOnlyInPartAndTheTooltipWrapsThem)
+{
+    const QString marks = QStringLiteral("a") + QString(32'000, QChar(0x0301));
+    const QString spaced = QStringLiteral("Maria Eduarda dos Santos Albuquerque de Oliveira e Souza");
+    QString letters;
+    for (int i = 0; i < 283; ++i)
+        letters += QChar('a' + i % 26);
+    // Pasted: typing 32,000 marks one by one would take the line edit minutes.
+    nameField(0)->setText(marks);
+    nameField(1)->setText(letters);
+    press(return_key);
+    EXPECT_LE(gameLabel("player1_name")->text().size(), 257);
+    EXPECT_TRUE(gameLabel("player1_name")->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(gameLabel("player2_name")->text().size(), 65);
+    const QStringList lines = toolTipLines(gameLabel("player2_name"));
+    EXPECT_EQ(lines.size(), 8);
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 40);
+    EXPECT_EQ(lines.join(QString()), letters.toUpper());
+    EXPECT_EQ(nameField(0)->text(), marks); // the names as typed stay in the menu's fields
+
+    window.reset();
+    openWindowIn(standardResourceDir());
+    handOver(spaced, QStringLiteral("bia"));
+    const QStringList words = toolTipLines(gameLabel("player1_name"));
+    EXPECT_EQ(words, (QStringList{"MARIA EDUARDA DOS SANTOS ALBUQUERQUE DE ", "OLIVEIRA E SOUZA"}));
 }
 
 const QString long_name = QStringLiteral("Maria Eduarda dos Santos Albuquerque");

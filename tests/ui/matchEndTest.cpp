@@ -6,13 +6,47 @@
 #include "viewJogo.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace {
 
 enum class Winner { first, second, draw };
+
+// Separate strokes of text along the label's most inked pixel row, as
+// grabbed from the screen: "---" in three dashes gives 3, joined into one
+// bar 1.
+int inkRuns(QLabel* label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(0, 0);
+    auto inked = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background))
+                   + std::abs(qBlue(pixel) - qBlue(background))
+               > 120;
+    };
+    int best_row = 0;
+    int most_ink = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x)
+            ink += inked(x, y) ? 1 : 0;
+        if (ink > most_ink) {
+            most_ink = ink;
+            best_row = y;
+        }
+    }
+    int runs = 0;
+    for (int x = 0; x < image.width(); ++x)
+        if (inked(x, best_row) && (x == 0 || !inked(x - 1, best_row)))
+            ++runs;
+    return runs;
+}
 
 struct EndCase {
     const char* label;
@@ -70,6 +104,9 @@ TEST_P(MatchOutcomeTest, TheEndShowsTheOutcomeAndRevealsTheWord)
     }
     EXPECT_EQ(gameLabel(labelOf(first, "score"))->text(), c.first_score);
     EXPECT_EQ(gameLabel(labelOf(second, "score"))->text(), c.second_score);
+    if (c.first_score == QStringLiteral("---")) {
+        EXPECT_EQ(inkRuns(gameLabel(labelOf(first, "score"))), 3) << "the three dashes run together";
+    }
 
     const int scored_rows = static_cast<int>(c.guesses.size());
     if (c.found_row >= 0) {

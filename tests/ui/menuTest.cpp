@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace {
 
 QByteArray pixels(const QImage& image)
@@ -31,6 +33,7 @@ struct NamesCase {
     QString name1;
     QString name2;
     Trigger trigger;
+    Qt::KeyboardModifiers held = Qt::NoModifier; // with Return or Enter
 };
 
 void PrintTo(const NamesCase& c, std::ostream* out)
@@ -56,16 +59,16 @@ protected:
     }
 
     // Focuses the first field when the case asks for it, then triggers.
-    void trigger(Trigger how)
+    void trigger(Trigger how, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
         if (how == Trigger::return_in_field || how == Trigger::keypad_enter_in_field)
             QTest::mouseClick(nameField(0), Qt::LeftButton);
         if (how == Trigger::press_on_play)
             clickPlay();
         else if (how == Trigger::keypad_enter_in_field)
-            press({Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
+            press({Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier | held});
         else
-            press(return_key);
+            press({return_key.key, return_key.text, held});
     }
 
     void expectMenuShown() const
@@ -121,7 +124,7 @@ TEST_P(MenuRefusalTest, AMissingNameShowsTheNoticeAndChangesNothingElse)
     const NamesCase& c = GetParam();
     fill(c.name1, c.name2);
 
-    trigger(c.trigger);
+    trigger(c.trigger, c.held);
 
     EXPECT_TRUE(namesWarning()->isVisible());
     EXPECT_EQ(centreOf(namesWarning()), QPoint(350, 140));
@@ -141,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"first empty, Return in a field", "", "bia", Trigger::return_in_field},
                       NamesCase{"second empty, press on Play", "ana", "", Trigger::press_on_play},
                       NamesCase{"second empty, the keypad's Enter", "ana", "", Trigger::keypad_enter_in_field},
-                      NamesCase{"both empty, press on Play", "", "", Trigger::press_on_play}));
+                      NamesCase{"both empty, press on Play", "", "", Trigger::press_on_play},
+                      NamesCase{"first empty, Shift+Return in a field", "", "bia", Trigger::return_in_field,
+                                Qt::ShiftModifier}));
 
 class MenuHandOverTest : public MenuTest, public ::testing::WithParamInterface<NamesCase> {};
 
@@ -150,7 +155,7 @@ TEST_P(MenuHandOverTest, TwoNamesOpenTheGameWithTheNamesAsTyped)
     const NamesCase& c = GetParam();
     fill(c.name1, c.name2);
 
-    trigger(c.trigger);
+    trigger(c.trigger, c.held);
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quelvo - Game"));
     EXPECT_EQ(window->size(), QSize(700, 850));
@@ -174,7 +179,34 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"blanks kept, mixed case kept", "  Ana Lúcia ", " bIA", Trigger::return_in_field},
                       NamesCase{"a name of blanks", "   ", "bia", Trigger::press_on_play},
                       NamesCase{"the keypad's Enter in a field", "ana", "bia", Trigger::keypad_enter_in_field},
-                      NamesCase{"equal names", "ana", "ana", Trigger::return_in_field}));
+                      NamesCase{"equal names", "ana", "ana", Trigger::return_in_field},
+                      NamesCase{"Shift+Return in a field", "ana", "bia", Trigger::return_in_field, Qt::ShiftModifier},
+                      NamesCase{"Ctrl+Return with no field focused", "ana", "bia", Trigger::return_unfocused,
+                                Qt::ControlModifier},
+                      NamesCase{"Alt+Return in a field", "ana", "bia", Trigger::return_in_field, Qt::AltModifier},
+                      NamesCase{"Ctrl+Shift and the keypad's Enter", "ana", "bia", Trigger::keypad_enter_in_field,
+                                Qt::ControlModifier | Qt::ShiftModifier}));
+
+// The block of captions and fields lies between the title and Play with
+// equal gaps above and below it; the title stands at the top of the inner
+// area and Play at its bottom.
+TEST_F(MenuTest, TheNameBlockIsCentredBetweenTheTitleAndPlay)
+{
+    auto frameOf = [this](const char* name) {
+        QWidget* widget = menuChild(name);
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect title = frameOf("title");
+    const QRect caption1 = frameOf("player1_caption");
+    const QRect field2 = frameOf("border_entry2");
+    const QRect play = frameOf("play_button");
+    EXPECT_EQ(title.top(), 45);
+    EXPECT_EQ(play.bottom() + 1, 500 - 45);
+    const int above = caption1.top() - (title.bottom() + 1);
+    const int below = play.top() - (field2.bottom() + 1);
+    EXPECT_GT(above, 0);
+    EXPECT_LE(std::abs(above - below), 1) << "above " << above << ", below " << below;
+}
 
 TEST_F(MenuTest, PlayActsOnThePressEvenIfThePointerLeavesBeforeTheRelease)
 {
