@@ -1,6 +1,7 @@
 // Draws one line of text the way the game's text labels are specified to look
-// (Fira Code, bold, on the screens' background) and saves it as PNG, so that
-// a screenshot of the running program can be compared with it:
+// (Fira Code, bold, without ligatures, on the screens' background) and saves
+// it as PNG, so that a screenshot of the running program can be compared
+// with it:
 //   quelvo_text_sample OUT.png POINT_SIZE COLOUR TEXT
 // Run it on the same X server as the program, so both see the same fonts and
 // resolution.
@@ -26,7 +27,9 @@ int main(int argc, char** argv)
     QLabel label;
     label.setTextFormat(Qt::PlainText);
     label.setText(QString::fromUtf8(argv[4]));
-    label.setFont(QFont(QStringLiteral("Fira Code"), QString::fromUtf8(argv[2]).toInt(), QFont::Bold));
+    QFont font(QStringLiteral("Fira Code"), QString::fromUtf8(argv[2]).toInt(), QFont::Bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    label.setFont(font);
     QPalette palette = label.palette();
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::WindowText, QColor(QString::fromUtf8(argv[3])));
