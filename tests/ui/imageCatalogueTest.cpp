@@ -86,6 +86,14 @@ void replaceWith(const QString& file, const QByteArray& bytes)
     replacement.write(bytes);
 }
 
+void replaceWithImage(const QString& file, QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QFile::remove(file);
+    ASSERT_TRUE(image.save(file, format));
+}
+
 class ImageCatalogueRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
@@ -120,10 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "images/semi-correct-tile/semi-correct-b.png", "it is not a regular file"},
         RefusalCase{"a tile one pixel over twice the budget", [](const QString& images) {
-                        QImage tile(145, 144, QImage::Format_ARGB32);
-                        tile.fill(Qt::transparent);
-                        QFile::remove(images + "/wrong-tile/wrong-tile-õ.png");
-                        tile.save(images + "/wrong-tile/wrong-tile-õ.png", "PNG");
+                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {145, 144}, "PNG");
                     },
                     "images/wrong-tile/wrong-tile-õ.png", "it is 145 × 144 pixels; at most 144 × 144 expected"},
         RefusalCase{"a later right tile and an earlier semi-correct tile",
@@ -133,10 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "images/semi-correct-tile/semi-correct-a.png", "it is not a readable PNG image"},
         RefusalCase{"a BMP named .png is not read", [](const QString& images) {
-                        QImage tile(72, 72, QImage::Format_ARGB32);
-                        tile.fill(Qt::red);
-                        QFile::remove(images + "/right-tile/right-tile-b.png");
-                        tile.save(images + "/right-tile/right-tile-b.png", "BMP");
+                        replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
                     },
                     "images/right-tile/right-tile-b.png", "it is not a readable PNG image"}));
 
