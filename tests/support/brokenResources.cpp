@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,17 @@ void replaceFile(const ResourceTree& tree, const QString& relative_path, const Q
 {
     QFile::remove(tree.pathOf(relative_path));
     tree.writeFile(relative_path, bytes);
+}
+
+// A real PNG, larger than any image of the game may be; the header says so
+// before a pixel is decoded.
+void writeOversizedPng(const ResourceTree& tree, const QString& relative_path)
+{
+    QImage huge(3000, 3000, QImage::Format_Mono);
+    huge.fill(0);
+    QFile::remove(tree.pathOf(relative_path));
+    if (!huge.save(tree.pathOf(relative_path), "PNG"))
+        throw std::runtime_error("cannot write " + relative_path.toStdString());
 }
 
 void truncateToHalf(const ResourceTree& tree, const QString& relative_path)
@@ -170,6 +182,31 @@ const std::vector<BrokenResource>& brokenResources()
         {"image_truncated", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { truncateToHalf(tree, "images/wrong-tile/wrong-tile-z.png"); },
          "images/wrong-tile/wrong-tile-z.png", "cannot load the image"},
+        // A pipe with no writer must not keep the start waiting.
+        {"image_is_a_fifo", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) {
+             const QString fifo = tree.pathOf("images/semi-correct-tile/semi-correct-é.png");
+             QFile::remove(fifo);
+             ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+         },
+         "images/semi-correct-tile/semi-correct-é.png", "is not a regular file"},
+        {"image_is_a_folder", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) {
+             QFile::remove(tree.pathOf("images/player2.png"));
+             QDir(tree.path()).mkpath("images/player2.png");
+         },
+         "images/player2.png", "Is a directory"},
+        {"image_too_large", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { writeOversizedPng(tree, "images/right-tile/right-tile-q.png"); },
+         "images/right-tile/right-tile-q.png", "is 3000 × 3000 pixels; at most 144 × 144 expected"},
+        // The game screen asks for all right tiles before the semi-correct
+        // ones; the message still names the first broken file of the catalogue.
+        {"two_images_broken_first_named", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) {
+             replaceFile(tree, "images/right-tile/right-tile-ç.png", "");
+             replaceFile(tree, "images/semi-correct-tile/semi-correct-a.png", "");
+         },
+         "images/semi-correct-tile/semi-correct-a.png", "cannot load the image"},
         {"image_not_a_png", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) {
              replaceFile(tree, "images/play-button-mouseover.png", "<svg>not a picture</svg>\n");

@@ -1,9 +1,11 @@
-// Broken resources end the run with a message and status 1: images at
-// start-up (the real program, run as a child process), the word list when
-// the game screen opens.
+// A word list that cannot be used, from the shared table of broken
+// resources, stops the run when the game screen opens: the window shows the
+// word bank's message, and closing it ends the run with status 1. The
+// hardening suite runs the real program on every case of the table.
 
 #include "uiFixture.h"
 
+#include "brokenResources.h"
 #include "resourceTree.h"
 
 #include "bancoPalavras.h"
@@ -12,110 +14,22 @@
 #include "viewJogo.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QCoreApplication>
 #include <QTest>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 
-struct StartCase {
-    const char* label;
-    QByteArray word_list; // null: no word list file
-    ResourceTree::Images images;
-    // Breaks the resource directory, whose full path is `dir`; returns the
-    // line expected on stderr.
-    std::function<QString(const ResourceTree& tree, const QString& dir)> prepare;
-    // The variable that names the display or platform, and its value.
-    const char* display_variable = "QT_QPA_PLATFORM";
-    const char* display_value = "offscreen";
-};
-
-void PrintTo(const StartCase& c, std::ostream* out)
+std::string caseName(const ::testing::TestParamInfo<BrokenResource>& broken)
 {
-    *out << c.label;
-}
-
-QString imageLine(const QString& dir, const QString& image)
-{
-    return QStringLiteral("quelvo: cannot load the image %1/images/%2").arg(dir, image);
-}
-
-class StartFailureTest : public ::testing::TestWithParam<StartCase> {};
-
-TEST_P(StartFailureTest, TheProgramNamesTheFileAndExitsWithStatusOne)
-{
-    const StartCase& c = GetParam();
-    const ResourceTree tree(c.word_list, c.images);
-    const QString dir = QDir(tree.path()).canonicalPath();
-    const QString expected = c.prepare(tree, dir);
-
-    QProcess quelvo;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
-    if (c.display_variable)
-        environment.insert(c.display_variable, c.display_value);
-    quelvo.setProcessEnvironment(environment);
-    quelvo.setWorkingDirectory(dir);
-    quelvo.start(QStringLiteral(QUELVO_EXECUTABLE), {});
-    // Generous: a sanitizer build on a busy machine starts slowly.
-    ASSERT_TRUE(quelvo.waitForFinished(60000)) << "the program did not end by itself";
-
-    EXPECT_EQ(quelvo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(quelvo.exitCode(), 1);
-    QStringList own_lines;
-    for (const QString& line : QString::fromUtf8(quelvo.readAllStandardError()).split('\n'))
-        if (line.startsWith("quelvo:"))
-            own_lines << line;
-    ASSERT_EQ(own_lines.size(), 1) << own_lines.join('\n').toStdString();
-    EXPECT_TRUE(own_lines[0].startsWith(expected)) << own_lines[0].toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Start, StartFailureTest,
-    ::testing::Values(
-        StartCase{"started outside the resource tree", QByteArray(), ResourceTree::Images::none,
-                  [](const ResourceTree&, const QString& dir) { return imageLine(dir, "title.png"); }},
-        StartCase{"a tile with an accented name is missing", "nação\n", ResourceTree::Images::copied,
-                  [](const ResourceTree& tree, const QString& dir) {
-                      QFile::remove(tree.pathOf("images/wrong-tile/wrong-tile-ç.png"));
-                      return imageLine(dir, "wrong-tile/wrong-tile-ç.png");
-                  }},
-        StartCase{"a menu image is not a PNG", "nação\n", ResourceTree::Images::copied,
-                  [](const ResourceTree& tree, const QString& dir) {
-                      QFile::remove(tree.pathOf("images/play-button-mouseover.png"));
-                      tree.writeFile("images/play-button-mouseover.png", "not an image");
-                      return imageLine(dir, "play-button-mouseover.png");
-                  }},
-        StartCase{"no display", QByteArray(), ResourceTree::Images::none,
-                  [](const ResourceTree&, const QString&) {
-                      return QStringLiteral("quelvo: no display found; set DISPLAY, or run it under xvfb-run");
-                  },
-                  nullptr, nullptr},
-        StartCase{"a display that does not answer", QByteArray(), ResourceTree::Images::none,
-                  [](const ResourceTree&, const QString&) {
-                      return QStringLiteral("quelvo: cannot connect to the display :9917; check DISPLAY, or run it "
-                                            "under xvfb-run");
-                  },
-                  "DISPLAY", ":9917"}));
-
-struct WordListCase {
-    const char* label;
-    QByteArray word_list; // null: no file at all
-};
-
-void PrintTo(const WordListCase& c, std::ostream* out)
-{
-    *out << c.label;
+    return broken.param.name;
 }
 
 // What the word bank says of the list in the working directory.
@@ -130,11 +44,15 @@ std::string wordBankMessage()
     return {};
 }
 
-class WordListFailureTest : public UiTest, public ::testing::WithParamInterface<WordListCase> {
+class WordListFailureTest : public UiTest, public ::testing::WithParamInterface<BrokenResource> {
 protected:
     void SetUp() override
     {
-        tree = std::make_unique<ResourceTree>(GetParam().word_list, ResourceTree::Images::linked);
+        const BrokenResource& broken = GetParam();
+        if (broken.needs_non_root && ::geteuid() == 0)
+            GTEST_SKIP() << "root reads a file of mode 000";
+        tree = std::make_unique<ResourceTree>(broken.word_list, broken.images);
+        broken.breakIt(*tree);
         openWindowIn(tree->path());
     }
 
@@ -165,10 +83,7 @@ TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne
     EXPECT_EQ(QCoreApplication::exec(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Open, WordListFailureTest,
-    ::testing::Values(WordListCase{"no word list", QByteArray()},
-                      WordListCase{"no five-letter word", "sol\ncasarão\n"},
-                      WordListCase{"not UTF-8", "na\xe7\xe3o\n"}));
+INSTANTIATE_TEST_SUITE_P(Table, WordListFailureTest,
+                         ::testing::ValuesIn(brokenResourcesAt(BrokenResource::Stage::game_opens)), caseName);
 
 } // namespace
