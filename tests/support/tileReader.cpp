@@ -1,7 +1,6 @@
 #include "tileReader.h"
 
 #include "imageCatalogue.h"
-#include "imageCatalogue.h"
 #include "resourceTree.h"
 
 #include <QGuiApplication>
@@ -21,33 +20,29 @@ QByteArray pixelsOf(const QPixmap& pixmap)
 
 } // namespace
 
-// Every tile image that the board draws, by the screens' own path scheme.
 TileReader::TileReader()
 {
-    using Set = ImageCatalogue::TileSet;
-    const auto kindOf = [](Set set, const QString& key) {
-        if (set == Set::empty) {
-            if (key == ImageCatalogue::empty_key)
-                return Tile::Kind::empty;
-            if (key == ImageCatalogue::selected_row_key)
-                return Tile::Kind::selected_row;
-            if (key == ImageCatalogue::selected_tile_key)
-                return Tile::Kind::selected;
-            return Tile::Kind::typed;
-        }
-        return set == Set::right ? Tile::Kind::right : set == Set::semi_correct ? Tile::Kind::elsewhere : Tile::Kind::absent;
+    // The files that the screens draw at this screen's pixel ratio.
+    using TileSet = ImageCatalogue::TileSet;
+    const QString dir = ResourceTree::sourceResources() + QLatin1Char('/');
+    const qreal ratio = qApp->devicePixelRatio();
+    auto add = [&](TileSet set, const QString& key, const Tile& tile) {
+        const QString file = dir + ImageCatalogue::fileFor(ImageCatalogue::tilePath(set, key), ratio);
+        const QByteArray pixels = pixelsOf(QPixmap::fromImage(QImage(file)));
+        if (pixels.isEmpty() || tile_of_pixels.contains(pixels))
+            throw std::runtime_error(file.toStdString() + " is missing or looks like another tile");
+        tile_of_pixels.insert(pixels, tile);
+        drawn_tiles.insert(keyOf(tile));
     };
-    for (const Set set : {Set::empty, Set::right, Set::semi_correct, Set::wrong}) {
-        for (const QString& key : ImageCatalogue::keysOf(set)) {
-            const Tile::Kind kind = kindOf(set, key);
-            const Tile tile{kind, kind == Tile::Kind::typed || set != Set::empty ? key : QString()};
-            const QString path = ResourceTree::sourceResources() + QLatin1Char('/') + ImageCatalogue::tilePath(set, key);
-            const QByteArray pixels = pixelsOf(QPixmap::fromImage(QImage(path)));
-            if (pixels.isEmpty() || tile_of_pixels.contains(pixels))
-                throw std::runtime_error(path.toStdString() + " is missing or looks like another tile");
-            tile_of_pixels.insert(pixels, tile);
-            drawn_tiles.insert(keyOf(tile));
-        }
+    add(TileSet::empty, ImageCatalogue::empty_key, {Tile::Kind::empty, {}});
+    add(TileSet::empty, ImageCatalogue::selected_row_key, {Tile::Kind::selected_row, {}});
+    add(TileSet::empty, ImageCatalogue::selected_tile_key, {Tile::Kind::selected, {}});
+    for (QChar letter : ImageCatalogue::typed_letters)
+        add(TileSet::empty, letter, {Tile::Kind::typed, letter});
+    for (QChar letter : ImageCatalogue::tile_letters) {
+        add(TileSet::right, letter, {Tile::Kind::right, letter});
+        add(TileSet::semi_correct, letter, {Tile::Kind::elsewhere, letter});
+        add(TileSet::wrong, letter, {Tile::Kind::absent, letter});
     }
 }
 
