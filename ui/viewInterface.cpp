@@ -13,6 +13,9 @@
 #include <QShortcut>
 #include <QThreadPool>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <latch>
@@ -55,6 +58,14 @@ InterfaceJogador::InterfaceJogador()
     game->hide();
     main_menu->raise();
     main_menu->open();
+
+    // As in other desktop games; a window shortcut, so that neither screen
+    // ever sees the key: no row is typed into and no match starts.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 InterfaceJogador::~InterfaceJogador() = default;
@@ -92,6 +103,23 @@ void InterfaceJogador::unbindReturn()
         shortcut->deleteLater();
     }
     return_shortcuts.clear();
+}
+
+bool InterfaceJogador::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
+{
+    // Destroyed from outside, the window can never be shown again: end the
+    // run as a close by the window manager does. The event goes on to Qt.
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    // The high bit of the type marks an event sent by another client.
+    constexpr std::uint8_t type_bits = 0x7f;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & type_bits) != XCB_DESTROY_NOTIFY)
+        return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (destroyed->window == internalWinId())
+        close();
+    return false;
 }
 
 void InterfaceJogador::stopRun(const QString& message)

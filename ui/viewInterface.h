@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMainWindow>
 
 #include <functional>
@@ -13,8 +14,10 @@ class QShortcut;
 // one shared cell of its container, opens the menu, and offers the screens
 // what they need of the window: title and size (Qt's own setters), a
 // window-wide Return binding, and a way to end the run on a fatal error.
+// Ctrl+Q closes it on either screen, and so does the X server destroying it
+// from outside (xdotool windowclose), which Qt alone would not notice.
 // Created by main; owns both screens through Qt's parent-child tree.
-class InterfaceJogador : public QMainWindow {
+class InterfaceJogador : public QMainWindow, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -38,6 +41,8 @@ public:
     MainMenu* main_menu = nullptr;
 
 private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
     QWidget* container = nullptr;             // Qt child: the central widget
     std::vector<QShortcut*> return_shortcuts; // Qt children of the window
 };

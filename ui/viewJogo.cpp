@@ -172,6 +172,25 @@ void settle(QWidget* widget)
         layout->activate();
 }
 
+// Keys that only change what the others type.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images)
@@ -395,6 +414,7 @@ void Game::resetBoard()
     setFocus();
     key_handler = &Game::takeInput;
     awaiting_fresh_press = true;
+    held_modifier.reset();
 
     cur_row = 0;
     cur_column = 0;
@@ -407,6 +427,16 @@ void Game::resetBoard()
     for (int column = 0; column < columns; ++column)
         showSelectedRowTile(0, column);
     showSelectedTile(0, 0);
+}
+
+bool Game::event(QEvent* event)
+{
+    // Every key press is offered here first, also one that a window
+    // shortcut then takes (Ctrl+Q): the held modifier was part of a
+    // combination.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != held_modifier)
+        held_modifier.reset();
+    return QFrame::event(event);
 }
 
 void Game::keyPressEvent(QKeyEvent* event)
@@ -423,6 +453,16 @@ void Game::keyPressEvent(QKeyEvent* event)
         awaiting_fresh_press = false;
     last_press_at = event->timestamp();
     (this->*key_handler)(event);
+}
+
+void Game::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != held_modifier || event->isAutoRepeat()) {
+        QFrame::keyReleaseEvent(event);
+        return;
+    }
+    held_modifier.reset();
+    startNextMatch();
 }
 
 bool Game::focusNextPrevChild(bool /*next*/)
@@ -488,6 +528,15 @@ void Game::resetGame(QKeyEvent* keyPress)
     // only a fresh press, once the end has been up a moment, starts the next.
     if (keyPress->isAutoRepeat() || tooSoonAfterTheEnd(keyPress))
         return;
+    if (isModifierKey(keyPress->key())) {
+        held_modifier = keyPress->key();
+        return;
+    }
+    startNextMatch();
+}
+
+void Game::startNextMatch()
+{
     resetBoard();
     controller->novaPartida();
 }

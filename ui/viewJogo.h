@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ImageCatalogue;
@@ -49,7 +50,9 @@ public:
     void resetGame(QKeyEvent* keyPress);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Tab is an ordinary key here, never a focus move.
     bool focusNextPrevChild(bool next) override;
 
@@ -70,6 +73,7 @@ private:
     void showNames(const QString& name1, const QString& name2);
     void settleLayout();
     bool tooSoonAfterTheEnd(const QKeyEvent* keyPress) const;
+    void startNextMatch();
     void typeLetter(const QString& letter);
     void eraseLetter();
     void submitRow();
@@ -126,6 +130,10 @@ private:
     quint64 match_ended_at = 0;
     // Started at the end of a match, for keys that carry no time of their own.
     QElapsedTimer since_match_end;
+    // A modifier pressed alone after the end of a match: the next match
+    // starts when it is let go, unless another key came meanwhile, so
+    // Ctrl+Q closes the window without starting one.
+    std::optional<int> held_modifier;
 
     std::unique_ptr<Quelvo> controller;
     // Tells the match to a screen reader; owned, made with the screen.

@@ -175,6 +175,18 @@ void UiTest::pressAfter(int gap_ms, const Key& key, bool held) const
     }
 }
 
+void UiTest::holdDown(int gap_ms, const Key& key) const
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    key_clock_ms += static_cast<quint64>(gap_ms);
+    if (qt_sendShortcutOverrideEvent(target, key_clock_ms, key.key, key.modifiers, key.text, false))
+        return;
+    QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
+    event.setTimestamp(key_clock_ms);
+    QApplication::sendEvent(target, &event);
+}
+
 void UiTest::press(const std::vector<Key>& keys) const
 {
     for (const Key& key : keys)

@@ -95,6 +95,9 @@ protected:
     // `held`, like the key's own auto_repeat, when a key held down sends it
     // again.
     void pressAfter(int gap_ms, const Key& key, bool held = false) const;
+    // Only the press, as the window system sends it for a key that stays
+    // down while others are pressed: Ctrl before the Q of Ctrl+Q.
+    void holdDown(int gap_ms, const Key& key) const;
 
     // A row as codes: "." empty, "-" selected row, "^" cursor, "a" typed,
     // "A+" right, "A~" elsewhere, "A-" absent; read from the images shown.
