@@ -1,15 +1,29 @@
 #!/usr/bin/env python3
 """Checks an installed Quelvo from outside.
 
-  installed_check.py deb-contents PACKAGE_DIR SOURCE_DIR
-      the package's control fields and its exact file list
-  installed_check.py deb-runs PACKAGE_DIR SOURCE_DIR WORK_DIR
-      dpkg-deb -x into a throwaway root, then the program plays from there
-  installed_check.py install-moved BUILD_DIR SOURCE_DIR WORK_DIR
-      cmake --install into a prefix, the prefix moved elsewhere, validated
-      with appstreamcli validate-tree, then the program plays from there
+  installed_check.py deb-contents PACKAGE_DIR SOURCE_DIR VERSION
+      the package's control fields and its exact file list; VERSION is
+      the one CMake holds
+  installed_check.py lintian PACKAGE_DIR
+      lintian on the build's .changes: no tag at all, not even an info
+  installed_check.py same-debs PACKAGE_DIR OTHER_PACKAGE_DIR
+      two builds of one commit gave byte-identical packages
+  installed_check.py deb-runs PACKAGE_DIR SOURCE_DIR WORK_DIR VERSION
+      dpkg-deb -x into a throwaway root, then the program answers --help
+      and --version, plays from there with the word list of wbrazilian,
+      and ends with status 0 on Ctrl+Q
+  installed_check.py install-moved PACKAGE_DIR SOURCE_DIR WORK_DIR
+      cmake --install of the package's CMake build into a prefix, the
+      prefix moved elsewhere, validated with appstreamcli validate-tree;
+      the program plays from there and ends with status 0 when its window
+      is destroyed from outside; with the icons taken away it still starts
 
-PACKAGE_DIR holds the one quelvo_*.deb that cpack made.
+PACKAGE_DIR is where scripts/package left the one quelvo_*.deb (and the
+source tree it built, with its CMake build in obj-*).
+
+Where it plays, the window is also checked against the installed desktop
+entry: WM_CLASS's class is its StartupWMClass, and _NET_WM_ICON holds the
+entry's icon at every size installed, pixel for pixel.
 
 "Plays" means: started from an empty, unrelated working directory under a
 private Xvfb, it shows its menu (so it found all of its images, which it
@@ -20,18 +34,26 @@ reads share/quelvo beside its own bin/, not a path fixed at build time
 (such as the source tree's resources/) and not the working directory.
 """
 
+import configparser
 import glob
+import hashlib
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import DEFAULT_TIMEOUT, XSession, Failure, check, main, private_runtime_dir, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
+# Every size the generator draws the application icon at.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# wbrazilian's list, which the package links to instead of shipping a copy.
+SYSTEM_WORD_LIST = "/usr/share/dict/brazilian"
 # A word of the Brazilian list; whatever the hidden word, it is scored.
 LIST_WORD = "mundo"
 UNRELATED = "unrelated working directory"
@@ -47,15 +69,14 @@ def run(argv, **kwargs):
 def expected_files(source_dir):
     """Every file the package must hold, and nothing else."""
     files = {
-        "usr/bin/quelvo",
-        "usr/share/quelvo/brazilian",
+        "usr/games/quelvo",
         f"usr/share/applications/{APP_ID}.desktop",
         f"usr/share/metainfo/{APP_ID}.metainfo.xml",
         "usr/share/man/man6/quelvo.6.gz",
         "usr/share/doc/quelvo/copyright",
         "usr/share/doc/quelvo/changelog.gz",
     }
-    for size in (16, 22, 24, 32, 48, 64, 128, 256):
+    for size in ICON_SIZES:
         files.add(f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
     images = os.path.join(source_dir, "resources", "images")
     for folder, _, names in os.walk(images):
@@ -72,82 +93,278 @@ def find_deb(package_dir):
     return debs[0]
 
 
-def deb_contents(package_dir, source_dir):
+def deb_contents(package_dir, source_dir, version):
     deb = find_deb(package_dir)
     name = os.path.basename(deb)
     arch = run(["dpkg", "--print-architecture"]).strip()
-    check(re.fullmatch(rf"quelvo_\d+\.\d+\.\d+_{arch}\.deb", name),
-          f"package file {name} is not named quelvo_<version>_{arch}.deb")
+    check(name == f"quelvo_{version}_{arch}.deb",
+          f"package file {name} is not named quelvo_{version}_{arch}.deb (CMake's version)")
 
     fields = {}
     for line in run(["dpkg-deb", "-f", deb]).splitlines():
         key, sep, value = line.partition(": ")
         if sep and not line.startswith(" "):
             fields[key] = value
-    for key, want in (("Package", "quelvo"), ("Architecture", arch), ("Section", "games")):
+    for key, want in (("Package", "quelvo"), ("Version", version), ("Architecture", arch),
+                      ("Section", "games")):
         check(fields.get(key) == want, f"control field {key} is {fields.get(key)!r}, not {want!r}")
-    for key in ("Version", "Maintainer", "Description", "Homepage", "Installed-Size"):
+    for key in ("Maintainer", "Description", "Homepage", "Installed-Size"):
         check(fields.get(key), f"control field {key} is missing")
-    check(name == f"quelvo_{fields['Version']}_{arch}.deb", "file name and Version differ")
 
     depends = {d.strip().split(" ")[0] for d in fields.get("Depends", "").split(",")}
     # Computed by shlibdeps from the executable's libraries ...
     for lib in ("libc6", "libstdc++6", "libqt6widgets6", "libqt6gui6", "libqt6core6"):
         check(lib in depends, f"Depends lacks {lib} (shlibdeps): {fields.get('Depends')}")
     check(any(d.startswith("libicu") for d in depends), f"Depends lacks ICU: {fields.get('Depends')}")
-    # ... and what is loaded at run time, which shlibdeps cannot see.
-    for pkg in ("fonts-firacode", "fonts-liberation", "qt6-qpa-plugins"):
+    # ... and what is loaded or read at run time, which shlibdeps cannot see.
+    for pkg in ("fonts-firacode", "fonts-liberation", "qt6-qpa-plugins", "wbrazilian"):
         check(pkg in depends, f"Depends lacks {pkg}: {fields.get('Depends')}")
 
     listing = {}
     for line in run(["dpkg-deb", "-c", deb]).splitlines():
         mode, owner, size, _, _, path = line.split(None, 5)
-        listing[path.removeprefix("./")] = (mode, owner, int(size))
-    files = {p for p, (mode, _, _) in listing.items() if mode.startswith("-")}
+        path, _, target = path.partition(" -> ")
+        listing[path.removeprefix("./")] = (mode, owner, int(size), target)
+    files = {p for p, (mode, _, _, _) in listing.items() if mode.startswith("-")}
     want = expected_files(source_dir)
     check(files == want, "package file list differs:\n  missing: "
           f"{sorted(want - files)}\n  unexpected: {sorted(files - want)}")
-    for path, (mode, owner, _) in listing.items():
+    links = {p: target for p, (mode, _, _, target) in listing.items() if mode.startswith("l")}
+    # No copy of the word list: a link, relative as Debian's policy asks,
+    # to the one that wbrazilian installs.
+    want_links = {"usr/share/quelvo/brazilian": os.path.relpath(SYSTEM_WORD_LIST, "/usr/share/quelvo")}
+    check(links == want_links, f"package links are {links}, not {want_links}")
+    for path, (mode, owner, _, _) in listing.items():
         check(owner == "root/root", f"{path} is owned by {owner}")
         if mode.startswith("d"):
             want_mode = "drwxr-xr-x"
-        elif path == "usr/bin/quelvo":
+        elif mode.startswith("l"):
+            want_mode = "lrwxrwxrwx"
+        elif path == "usr/games/quelvo":
             want_mode = "-rwxr-xr-x"
         else:
             want_mode = "-rw-r--r--"
         check(mode == want_mode, f"{path} has mode {mode}, not {want_mode}")
-    word_list = os.path.join(source_dir, "resources", "brazilian")
-    check(listing["usr/share/quelvo/brazilian"][2] == os.path.getsize(word_list),
-          "the packaged word list is not the source tree's")
 
 
-def plays(program, work_dir, label):
-    """Starts `program` from an unrelated, empty directory and plays one
-    guess; the images are compared with the ones installed beside it."""
-    data_dir = os.path.join(os.path.dirname(os.path.dirname(program)), "share", "quelvo")
+def lintian(package_dir):
+    changes = glob.glob(os.path.join(package_dir, "quelvo_*.changes"))
+    check(len(changes) == 1, f"expected one quelvo_*.changes in {package_dir}, found {changes}")
+    # -I shows the informational tags too; any tag fails the check. Lintian
+    # says "running with root privileges is not recommended" when run as
+    # root, as CI does; that line is no tag.
+    result = subprocess.run(["lintian", "-I", "--fail-on", "error,warning,info", changes[0]],
+                            capture_output=True, text=True)
+    tags = [line for line in (result.stdout + result.stderr).splitlines()
+            if re.match(r"[EWIPX]: ", line)]
+    check(result.returncode == 0 and not tags,
+          f"lintian (status {result.returncode}):\n{result.stdout}{result.stderr}")
+
+
+def deb_members(deb):
+    """What dpkg-deb -c lists, path by path, and a digest of each file."""
+    members = {}
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], check=True,
+                       stdout=open(os.path.join(scratch, "data.tar"), "wb"))
+        with tarfile.open(os.path.join(scratch, "data.tar")) as data:
+            for member in data:
+                content = data.extractfile(member).read() if member.isfile() else b""
+                members[member.name] = (member.mode, member.mtime, member.linkname,
+                                        hashlib.sha256(content).hexdigest())
+    return members
+
+
+def same_debs(package_dir, other_dir):
+    names = sorted(os.path.basename(d) for d in glob.glob(os.path.join(package_dir, "*.deb")))
+    others = sorted(os.path.basename(d) for d in glob.glob(os.path.join(other_dir, "*.deb")))
+    check(names and names == others, f"the two builds made different packages: {names} and {others}")
+    for name in names:
+        first, second = os.path.join(package_dir, name), os.path.join(other_dir, name)
+        with open(first, "rb") as a, open(second, "rb") as b:
+            if a.read() == b.read():
+                continue
+        ours, theirs = deb_members(first), deb_members(second)
+        differ = sorted(p for p in ours.keys() | theirs.keys() if ours.get(p) != theirs.get(p))
+        raise Failure(f"{name} differs between {package_dir} and {other_dir}; "
+                      f"files that differ: {differ or 'none (the control part differs)'}")
+
+
+def session(work_dir, label, data_dir=None):
+    """A private X server whose programs see no icon theme but `data_dir`'s
+    (by default an empty one), whatever this machine has installed."""
+    x = XSession(os.path.join(work_dir, f"x-{label}"))
+    empty = os.path.join(work_dir, "no data")
+    os.makedirs(empty, exist_ok=True)
+    x.env["XDG_DATA_HOME"] = empty
+    x.env["XDG_DATA_DIRS"] = data_dir or empty
+    return x
+
+
+def desktop_entry(prefix):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(prefix, "share", "applications", f"{APP_ID}.desktop"), encoding="utf-8")
+    return entry["Desktop Entry"]
+
+
+def installed_icons(data_dir, name):
+    """{(width, height): path} of the icon `name` in the hicolor theme of a
+    data directory (share/, or one named in XDG_DATA_DIRS)."""
+    icons = {}
+    for path in glob.glob(os.path.join(data_dir, "icons", "hicolor", "*", "apps", f"{name}.png")):
+        size = re.fullmatch(r"(\d+)x(\d+)", os.path.basename(os.path.dirname(os.path.dirname(path))))
+        icons[(int(size.group(1)), int(size.group(2)))] = path
+    return icons
+
+
+def window_icons(window):
+    """The images of the window's _NET_WM_ICON as {(width, height): [ARGB]}."""
+    out = window.session.tool(["xprop", "-id", window.id, "-notype", "-len", "100000000",
+                               "-f", "_NET_WM_ICON", "32c", "$0+", "_NET_WM_ICON"], check=False)
+    _, sep, values = out.partition("_NET_WM_ICON")
+    if not sep or "not found" in values:
+        return {}
+    numbers = [int(v) for v in values.split(",")]
+    icons, i = {}, 0
+    while i + 2 <= len(numbers):
+        width, height = numbers[i], numbers[i + 1]
+        icons[(width, height)] = numbers[i + 2:i + 2 + width * height]
+        i += 2 + width * height
+    return icons
+
+
+def rgba_pixels(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True,
+                          capture_output=True).stdout
+    return [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
+
+
+def same_icon(argb, path, tolerance=2):
+    """_NET_WM_ICON's ARGB words against a PNG's pixels. Fully transparent
+    pixels may carry any colour."""
+    for word, (r, g, b, a) in zip(argb, rgba_pixels(path)):
+        got = ((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF, (word >> 24) & 0xFF)
+        if abs(got[3] - a) > tolerance:
+            return False
+        if a and any(abs(x - y) > tolerance for x, y in zip(got[:3], (r, g, b))):
+            return False
+    return len(argb) == len(rgba_pixels(path))
+
+
+def check_against_desktop_entry(window, prefix, theme_data=None):
+    """Docks and task bars tie the window to its desktop entry by WM_CLASS
+    and show its _NET_WM_ICON: the icon installed in the prefix, every size
+    pixel for pixel, or the one that the icon theme in `theme_data` holds.
+    From a theme, Qt may draw a size from a neighbouring one (22 px from
+    24, within the hicolor theme's threshold), so there the largest is
+    compared."""
+    entry = desktop_entry(prefix)
+    check(entry.get("StartupNotify") == "true", "the desktop entry lacks StartupNotify=true")
+    out = window.session.tool(["xprop", "-id", window.id, "WM_CLASS"])
+    names = re.findall(r'"([^"]*)"', out)
+    check(len(names) == 2 and names[1] == entry.get("StartupWMClass"),
+          f"WM_CLASS is {out.strip()!r}; the desktop entry's StartupWMClass is "
+          f"{entry.get('StartupWMClass')!r}")
+    icons_from = theme_data or os.path.join(prefix, "share")
+    wanted = installed_icons(icons_from, entry.get("Icon"))
+    check(wanted, f"no icon named {entry.get('Icon')!r} is installed under {icons_from}")
+    shown = window_icons(window)
+    check(set(wanted) <= set(shown),
+          f"_NET_WM_ICON holds the sizes {sorted(shown)}, not every installed one {sorted(wanted)}")
+    compared = [max(wanted)] if theme_data else sorted(wanted)
+    for size in compared:
+        check(same_icon(shown[size], wanted[size]), f"_NET_WM_ICON at {size} is not {wanted[size]}")
+
+
+def plays(x, program, work_dir, label):
+    """Starts `program` in the session from an unrelated, empty directory
+    and plays one guess; the images are compared with the ones installed
+    beside it. Returns the running program and its window, on the game
+    screen, for the caller to end."""
+    prefix = os.path.dirname(os.path.dirname(program))
+    data_dir = os.path.join(prefix, "share", "quelvo")
     elsewhere = os.path.join(work_dir, UNRELATED)
     os.makedirs(elsewhere, exist_ok=True)
     art = qs.Artwork(data_dir)
-    with XSession(os.path.join(work_dir, f"x-{label}")) as x:
-        proc = x.start([program], cwd=elsewhere, name=label)
-        window = x.wait_for_window(qs.MENU_TITLE, proc)
-        left, top, _, _ = window.geometry()
-        x.move_pointer(left + 350, top + 250)
-        window.focus()
-        x.key("Tab")
-        x.type("Ana")
-        x.key("Tab")
-        x.type("Bia")
-        x.key("Return")
-        window = x.wait_for_window(qs.GAME_TITLE, proc)
-        wait_for("the game screen at its size", lambda: window.size() == qs.GAME_SIZE)
-        board = wait_for("the empty board", lambda: qs.Board.seen(window.screenshot(), art))
-        x.type(LIST_WORD)
-        x.key("Return")
-        scored = set(qs.COLOUR_NAMES)
-        wait_for(f"row 0 scored after the list word {LIST_WORD!r}", lambda: all(
-            board.colour(window.screenshot(), 0, c) in scored for c in range(qs.COLUMNS)))
-        check(proc.poll() is None, "the program ended during the game")
+    proc = x.start([program], cwd=elsewhere, name=label)
+    window = x.wait_for_window(qs.MENU_TITLE, proc)
+    check_against_desktop_entry(window, prefix)
+    left, top, _, _ = window.geometry()
+    x.move_pointer(left + 350, top + 250)
+    window.focus()
+    x.key("Tab")
+    x.type("Ana")
+    x.key("Tab")
+    x.type("Bia")
+    x.key("Return")
+    window = x.wait_for_window(qs.GAME_TITLE, proc)
+    wait_for("the game screen at its size", lambda: window.size() == qs.GAME_SIZE)
+    board = wait_for("the empty board", lambda: qs.Board.seen(window.screenshot(), art))
+    x.type(LIST_WORD)
+    x.key("Return")
+    scored = set(qs.COLOUR_NAMES)
+    wait_for(f"row 0 scored after the list word {LIST_WORD!r}", lambda: all(
+        board.colour(window.screenshot(), 0, c) in scored for c in range(qs.COLUMNS)))
+    check(proc.poll() is None, "the program ended during the game")
+    return proc, window
+
+
+def ends_with_status_zero(proc, how):
+    try:
+        status = proc.wait(timeout=DEFAULT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program kept running after {how}")
+    check(status == 0, f"the program ended with status {status} after {how}")
+
+
+def write_theme_index(theme_dir):
+    """The index that the package hicolor-icon-theme installs, reduced to
+    the folders present: without one, no toolkit looks into a theme."""
+    folders = sorted(os.path.relpath(d, theme_dir) for d in glob.glob(os.path.join(theme_dir, "*", "apps")))
+    lines = ["[Icon Theme]", "Name=Hicolor", f"Directories={','.join(folders)}"]
+    for folder in folders:
+        size = folder.split("x")[0]
+        lines += ["", f"[{folder}]", f"Size={size}", "Context=Applications", "Type=Threshold"]
+    with open(os.path.join(theme_dir, "index.theme"), "w") as index:
+        index.write("\n".join(lines) + "\n")
+
+
+def icon_from_the_theme_or_none(program, work_dir):
+    """With the icons moved out of the installed tree into a data directory
+    of XDG_DATA_DIRS, the window's icon comes from the icon theme. Without
+    them anywhere the window still opens, only without an icon: the icons
+    are no resource of the game."""
+    prefix = os.path.dirname(os.path.dirname(program))
+    installed = os.path.join(prefix, "share", "icons")
+    theme_data = os.path.join(work_dir, "theme data")
+    os.makedirs(theme_data)
+    os.rename(installed, os.path.join(theme_data, "icons"))
+    try:
+        write_theme_index(os.path.join(theme_data, "icons", "hicolor"))
+        elsewhere = os.path.join(work_dir, UNRELATED)
+        for label, data_dir in (("theme-icon", theme_data), ("no-icon", None)):
+            with session(work_dir, label, data_dir) as x:
+                proc = x.start([program], cwd=elsewhere, name=label)
+                window = x.wait_for_window(qs.MENU_TITLE, proc)
+                if data_dir:
+                    check_against_desktop_entry(window, prefix, theme_data)
+                else:
+                    check(not window_icons(window), "the window has an icon although none is installed")
+    finally:
+        index = os.path.join(theme_data, "icons", "hicolor", "index.theme")
+        if os.path.exists(index):
+            os.remove(index)
+        os.rename(os.path.join(theme_data, "icons"), installed)
+
+
+def answers_without_display(program, version):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for option, want in (("--version", f"quelvo {version}\n"), ("--help", "Usage: quelvo")):
+        result = subprocess.run([program, option], env=env, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT)
+        check(result.returncode == 0 and result.stdout.startswith(want),
+              f"{option}: status {result.returncode}, said {result.stdout!r}{result.stderr!r}")
 
 
 def fails_without_data(program, work_dir):
@@ -177,39 +394,61 @@ def fails_without_data(program, work_dir):
         os.rename(hidden, data_dir)
 
 
-def deb_runs(package_dir, source_dir, work_dir):
+def deb_runs(package_dir, source_dir, work_dir, version):
     deb = find_deb(package_dir)
     shutil.rmtree(work_dir, ignore_errors=True)
     root = os.path.join(work_dir, "root")
     os.makedirs(root)
     run(["dpkg-deb", "-x", deb, root])
-    program = os.path.join(root, "usr", "bin", "quelvo")
-    check(os.access(program, os.X_OK), "usr/bin/quelvo is missing or not executable")
+    program = os.path.join(root, "usr", "games", "quelvo")
+    check(os.access(program, os.X_OK), "usr/games/quelvo is missing or not executable")
     described = run(["file", "-b", program])
     check("ELF" in described and "pie executable" in described and "not stripped" not in described,
-          f"usr/bin/quelvo is not a stripped position-independent executable: {described.strip()}")
+          f"usr/games/quelvo is not a stripped position-independent executable: {described.strip()}")
     # Debian's hardening flags reached the link: full RELRO.
     check("GNU_RELRO" in run(["readelf", "-W", "-l", program]) and
           "BIND_NOW" in run(["readelf", "-W", "-d", program]),
-          "usr/bin/quelvo is not linked with -z relro -z now")
-    plays(program, work_dir, "from-deb")
+          "usr/games/quelvo is not linked with -z relro -z now")
+    answers_without_display(program, version)
+
+    # The package's dependency, as installed on this machine, inside the
+    # throwaway root: the game plays only if it reads the list through
+    # its link.
+    owner = run(["dpkg-query", "-S", SYSTEM_WORD_LIST]).split(":")[0]
+    check(owner == "wbrazilian", f"{SYSTEM_WORD_LIST} belongs to {owner}, not wbrazilian")
+    os.makedirs(os.path.join(root, os.path.dirname(SYSTEM_WORD_LIST.lstrip("/"))))
+    os.symlink(SYSTEM_WORD_LIST, os.path.join(root, SYSTEM_WORD_LIST.lstrip("/")))
+    with session(work_dir, "from-deb") as x:
+        proc, window = plays(x, program, work_dir, "from-deb")
+        window.focus()
+        x.key("ctrl+q")
+        ends_with_status_zero(proc, "Ctrl+Q")
     fails_without_data(program, work_dir)
 
 
-def install_moved(build_dir, source_dir, work_dir):
+def install_moved(package_dir, source_dir, work_dir):
+    builds = glob.glob(os.path.join(package_dir, "quelvo-*", "obj-*"))
+    check(len(builds) == 1, f"expected one CMake build in {package_dir}/quelvo-*/obj-*, found {builds}")
     shutil.rmtree(work_dir, ignore_errors=True)
     first = os.path.join(work_dir, "first prefix")
     moved = os.path.join(work_dir, "moved", "prefix")
-    run(["cmake", "--install", build_dir, "--prefix", first])
+    run(["cmake", "--install", builds[0], "--prefix", first])
     os.makedirs(os.path.dirname(moved))
     os.rename(first, moved)
     run(["appstreamcli", "validate-tree", "--no-net", moved])
-    program = os.path.join(moved, "bin", "quelvo")
-    plays(program, work_dir, "moved-install")
+    program = os.path.join(moved, "games", "quelvo")
+    with session(work_dir, "moved-install") as x:
+        proc, window = plays(x, program, work_dir, "moved-install")
+        x.tool(["xdotool", "windowclose", window.id])
+        ends_with_status_zero(proc, "its window was destroyed (xdotool windowclose)")
+    icon_from_the_theme_or_none(program, work_dir)
     fails_without_data(program, work_dir)
 
 
 if __name__ == "__main__":
-    mode, args = sys.argv[1], [os.path.abspath(a) for a in sys.argv[2:]]
-    actions = {"deb-contents": deb_contents, "deb-runs": deb_runs, "install-moved": install_moved}
-    main(lambda: actions[mode](*args))
+    # Each mode's arguments: its folders, then for some the version.
+    actions = {"deb-contents": (deb_contents, 2), "lintian": (lintian, 1), "same-debs": (same_debs, 2),
+               "deb-runs": (deb_runs, 3), "install-moved": (install_moved, 3)}
+    action, folders = actions[sys.argv[1]]
+    args = [os.path.abspath(a) for a in sys.argv[2:2 + folders]] + sys.argv[2 + folders:]
+    main(lambda: action(*args))
