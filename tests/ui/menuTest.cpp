@@ -3,6 +3,7 @@
 
 #include "uiFixture.h"
 
+#include "imageCatalogue.h"
 #include "resourceTree.h"
 
 #include "viewInterface.h"
@@ -103,8 +104,13 @@ TEST_F(MenuTest, FirstFrameIsTheMenuWithNoFieldFocused)
 
 TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
 {
-    const QByteArray rest = pixels(QImage(ResourceTree::sourceImages() + "/play-button.png"));
-    const QByteArray over = pixels(QImage(ResourceTree::sourceImages() + "/play-button-mouseover.png"));
+    // The files drawn at the screen's pixel ratio.
+    auto fileOf = [](const char* path) {
+        return ResourceTree::sourceResources() + '/'
+               + ImageCatalogue::fileFor(QString::fromLatin1(path), qApp->devicePixelRatio());
+    };
+    const QByteArray rest = pixels(QImage(fileOf("images/play-button.png")));
+    const QByteArray over = pixels(QImage(fileOf("images/play-button-mouseover.png")));
     EXPECT_EQ(playButton()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
 
