@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Quelvo played by ear: a scripted match heard through the real AT-SPI bus.
 
-  dbus-run-session -- screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
+  screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
 
-Runs under a private session bus, on which Debian's at-spi2-core starts
-the accessibility bus and its registry when first asked. PROGRAM (a
+Runs itself under dbus-run-session, a private session bus on which Debian's
+at-spi2-core starts the accessibility bus and its registry when first
+asked. On a heavily loaded machine that stack can fail to come up (its
+registry gives up on the bus after less than a second, or the program's
+bridge finds no connection); such a start is reported and the whole stack
+is started anew, at most three times. A failure of the program or of a
+check is never retried. PROGRAM (a
 development build of quelvo) runs in a private X server with Qt's AT-SPI
 bridge switched on, in a fixture resource directory whose word list holds
 one five-letter word, "porta", so every match hides it. "órgão" is written
@@ -19,18 +24,64 @@ check waits for a condition, with a generous timeout, never for a time.
 """
 
 import os
+import shutil
+import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main  # noqa: E402
+from xsession import (DEFAULT_TIMEOUT, Failure, XSession, check, main,  # noqa: E402
+                      private_runtime_dir, wait_for)
 import quelvo_screens as qs  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
-import pyatspi  # noqa: E402
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
+
+
+class StackFailure(Failure):
+    """The accessibility stack did not come up; no fault of the program."""
+
+
+# The exit status of a run whose stack did not come up, the line that a
+# run prints once its listener stands on the bus, and how many private
+# sessions are tried. libatspi ends a process that cannot register on the
+# bus; a run that ends before the line never started the program.
+STACK_DID_NOT_START = 75
+LISTENER_READY = "the listener is on the accessibility bus"
+SESSIONS = 3
+
+
+def wait_for_accessibility_bus():
+    """Asks the session bus for the accessibility bus, which starts it and
+    its registry, and waits until both answer. pyatspi ends the process
+    when it cannot reach them at once, and a busy machine may need longer."""
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    timeout_ms = int(DEFAULT_TIMEOUT * 1000)
+
+    def call(connection, name, path, interface, method, reply):
+        return connection.call_sync(name, path, interface, method, None, GLib.VariantType(reply),
+                                    Gio.DBusCallFlags.NONE, timeout_ms, None)
+    while True:
+        try:
+            session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+            address = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "(s)")[0]
+            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                     | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+            bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+            call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                 "GetRegisteredEvents", "(a(ss))")
+            return
+        except GLib.Error as error:
+            if time.monotonic() > deadline:
+                raise StackFailure(f"the accessibility bus did not start: {error.message}")
+            time.sleep(0.2)
+
+
+# Imported once the accessibility bus answers (see run).
+pyatspi = None
+Atspi = None
 
 HIDDEN = "porta"
 GUESS = "orgao"
@@ -66,6 +117,9 @@ class Listener:
         self.program_name = program_name
         self.heard = []
         self.changed = threading.Condition()
+        # libatspi gives up on a call after 0.8 s by default, less than a
+        # busy machine may take to answer.
+        Atspi.set_timeout(int(DEFAULT_TIMEOUT * 1000), -1)
         pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
 
     def _on_showing(self, event):
@@ -116,6 +170,11 @@ class Listener:
         with self.changed:
             return self.changed.wait_for(lambda: len(self.heard) > count, timeout)
 
+    def application_names(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        return [app.name if app is not None else None
+                for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))]
+
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
@@ -141,7 +200,8 @@ def wait_until(listener, what, probe):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
+            apps = listener.on_loop(listener.application_names)
+            raise Failure(f"timed out waiting for {what}; the programs on the bus: {apps}")
         time.sleep(0.05)
 
 
@@ -172,6 +232,28 @@ class Script:
 
     def letters(self, word):
         return [letter.upper() for letter in word]
+
+
+# What Qt's bridge logs when its connection to the accessibility bus failed
+# as the program started.
+BRIDGE_NOT_CONNECTED = "Error in contacting registry"
+
+
+def start_on_the_bus(x, argv, cwd, listener):
+    """Starts the program and waits until it has joined the accessibility bus."""
+    proc = x.start(argv, cwd=cwd, name="quelvo")
+    log = os.path.join(x.log_dir, "quelvo.log")
+
+    def joined():
+        check(proc.poll() is None, f"the program ended (status {proc.returncode})")
+        if listener.on_loop(listener.application) is not None:
+            return True
+        with open(log, encoding="utf-8", errors="replace") as f:
+            if BRIDGE_NOT_CONNECTED in f.read():
+                raise StackFailure("the program's bridge could not reach the accessibility bus")
+        return False
+    wait_for("the program on the accessibility bus", joined)
+    return proc
 
 
 def menu(script):
@@ -283,18 +365,22 @@ def next_match(script):
 def run(program, source_dir, work_dir):
     check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
           "no session bus: run this under dbus-run-session")
+    wait_for_accessibility_bus()
+    global pyatspi, Atspi
+    import pyatspi
+    from gi.repository import Atspi
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     listener = Listener(os.path.basename(program))
+    print(LISTENER_READY, flush=True)
     outcome = {}
 
     def body():
         try:
             with XSession(os.path.join(work_dir, "x")) as x:
                 x.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-                # The bridge's events go to whoever asks for them; a
-                # warning from it is a fault of the program or the test.
-                x.env["QT_LOGGING_RULES"] = "qt.accessibility.atspi.warning=true"
-                proc = x.start([program], cwd=fixture, name="quelvo")
+                # The bridge says in its log when it could not join the bus.
+                x.env["QT_LOGGING_RULES"] = "qt.accessibility.atspi.debug=true"
+                proc = start_on_the_bus(x, [program], fixture, listener)
                 script = Script(x, proc, listener)
                 starter = menu(script)
                 match(script, starter)
@@ -317,6 +403,42 @@ def run(program, source_dir, work_dir):
         print(f"  {sentence}")
 
 
+def inside_a_session(program, source_dir, work_dir):
+    try:
+        run(program, source_dir, work_dir)
+    except StackFailure as failure:
+        print(f"the accessibility stack did not come up: {failure}", file=sys.stderr)
+        sys.exit(STACK_DID_NOT_START)
+
+
+def sessions(argv):
+    """Runs the test in private sessions until one has a working stack."""
+    check(shutil.which("dbus-run-session"), "dbus-run-session is not installed (scripts/setup installs it)")
+    work_dir = os.path.abspath(argv[2])
+    for attempt in range(1, SESSIONS + 1):
+        # The bus launcher puts its socket in the runtime directory (without
+        # one, under ~/.cache): a private one keeps this session off the
+        # desktop's own accessibility bus and off other runs of this test.
+        runtime = private_runtime_dir(os.path.join(work_dir, f"session-{attempt}"))
+        run = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                                "--inside", *argv], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True, errors="replace", env={**os.environ, "XDG_RUNTIME_DIR": runtime})
+        listener_ready = False
+        for line in run.stdout:
+            print(line, end="", flush=True)
+            listener_ready = listener_ready or line.strip() == LISTENER_READY
+        status = run.wait()
+        if status == 0 or (listener_ready and status != STACK_DID_NOT_START):
+            sys.exit(0 if status == 0 else 1)
+        print(f"session {attempt}: the accessibility stack did not come up (status {status}); "
+              "starting a new one", flush=True)
+    raise Failure(f"the accessibility stack did not come up in {SESSIONS} sessions")
+
+
 if __name__ == "__main__":
-    program, source_dir, work_dir = (os.path.abspath(a) for a in sys.argv[1:4])
-    main(lambda: run(program, source_dir, work_dir))
+    args = sys.argv[1:]
+    if args[:1] == ["--inside"]:
+        program, source_dir, work_dir = (os.path.abspath(a) for a in args[1:4])
+        main(lambda: inside_a_session(program, source_dir, work_dir))
+    else:
+        main(lambda: sessions(args[:3]))
