@@ -3,16 +3,17 @@
 
   screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
 
-Runs itself under dbus-run-session, a private session bus on which Debian's
-at-spi2-core starts the accessibility bus and its registry when first
-asked. On a heavily loaded machine that stack can fail to come up (its
-registry gives up on the bus after less than a second, or the program's
-bridge finds no connection); such a start is reported and the whole stack
-is started anew, at most three times. A failure of the program or of a
-check is never retried. PROGRAM (a
-development build of quelvo) runs in a private X server with Qt's AT-SPI
-bridge switched on, in a fixture resource directory whose word list holds
-one five-letter word, "porta", so every match hides it. "órgão" is written
+Runs itself under dbus-run-session, a private session bus with a runtime
+directory of its own, on which Debian's at-spi2-core starts the
+accessibility bus and its registry when first asked. On a heavily loaded
+machine that stack can fail to come up (the registry or the program's
+bridge cannot reach the bus); such a session is reported and a new one
+started, at most three in all. A failure of the program or of a check is
+never retried.
+
+PROGRAM (a development build of quelvo) runs in a private X server with
+Qt's AT-SPI bridge switched on, in a fixture resource directory whose word
+list holds one five-letter word, "porta", so every match hides it. "órgão" is written
 there decomposed (seven code points), so it is never drawn, yet it folds to
 "orgao" and is a word the players may guess.
 
