@@ -387,7 +387,10 @@ def run(program, source_dir, work_dir):
                 match(script, starter)
                 board(script)
                 next_match(script)
-                check(proc.poll() is None, "the program ended")
+                # A clean end, so that a sanitizer build checks for leaks too.
+                x.key("ctrl+q")
+                wait_for("the program to end on Ctrl+Q", lambda: proc.poll() is not None)
+                check(proc.returncode == 0, f"the program ended with status {proc.returncode}")
         except BaseException as error:
             outcome["error"] = error
         finally:
