@@ -1,16 +1,11 @@
-#include "pathResolver.h"
 #include "viewInterface.h"
+#include "windowIcon.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QStringList>
 
 #include <cstdio>
@@ -34,7 +29,6 @@ Keys: Return starts the match and confirms a guess, Backspace erases a
 letter, Ctrl+Q closes the window.
 )";
 
-const QString app_id = QStringLiteral("io.github.quelvo.Quelvo");
 // The class half of WM_CLASS, which the desktop entry names as
 // StartupWMClass, and the name on the accessibility bus; fixed here so that
 // neither follows argv[0].
@@ -136,24 +130,6 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
     platform_start.qt_handler(type, context, message);
 }
 
-// The icon theme's, or else the one installed beside the data directory
-// (share/icons/hicolor next to share/quelvo). Without either the window
-// simply has none. Read as PNG, as the game's images are, so that finding
-// the format loads no image plugin.
-QIcon windowIcon()
-{
-    QIcon installed;
-    const QDir hicolor(QString::fromStdString(resource_path("../icons/hicolor")));
-    const QString file = QStringLiteral("apps/%1.png").arg(app_id);
-    for (const QString& size : hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QImageReader reader(hicolor.filePath(size + QLatin1Char('/') + file), "png");
-        reader.setAutoDetectImageFormat(false);
-        if (const QImage image = reader.read(); !image.isNull())
-            installed.addPixmap(QPixmap::fromImage(image));
-    }
-    return QIcon::fromTheme(app_id, installed);
-}
-
 void reportStartFailure(const char* message)
 {
     std::fprintf(stderr, "quelvo: %s\n", message);
@@ -190,11 +166,10 @@ int main(int argc, char* argv[])
     char* qt_argv[] = {argv[0], nullptr};
     QCoreApplication::setApplicationName(application_name);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELVO_VERSION));
-    QGuiApplication::setDesktopFileName(app_id);
+    QGuiApplication::setDesktopFileName(quelvo_app_id);
     platform_start.qt_handler = qInstallMessageHandler(platformStartHandler);
     QApplication application(qt_argc, qt_argv);
     qInstallMessageHandler(platform_start.qt_handler);
-    QApplication::setWindowIcon(windowIcon());
 
     // Every image is decoded while the window is built; a broken resource
     // tree ends the program here, before any window appears.
@@ -206,7 +181,9 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
 
-    // The first frame comes with the event loop, already as the menu.
+    // The first frame comes with the event loop, already as the menu; the
+    // window icon follows it.
+    new WindowIcon(*window);
     window->show();
     return application.exec();
 }

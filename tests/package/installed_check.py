@@ -269,7 +269,8 @@ def check_against_desktop_entry(window, prefix, theme_data=None):
     icons_from = theme_data or os.path.join(prefix, "share")
     wanted = installed_icons(icons_from, entry.get("Icon"))
     check(wanted, f"no icon named {entry.get('Icon')!r} is installed under {icons_from}")
-    shown = window_icons(window)
+    # The icon comes once the first frame is on the screen.
+    shown = wait_for("the window's icon (_NET_WM_ICON)", lambda: window_icons(window))
     check(set(wanted) <= set(shown),
           f"_NET_WM_ICON holds the sizes {sorted(shown)}, not every installed one {sorted(wanted)}")
     compared = [max(wanted)] if theme_data else sorted(wanted)
@@ -350,6 +351,8 @@ def icon_from_the_theme_or_none(program, work_dir):
                 if data_dir:
                     check_against_desktop_entry(window, prefix, theme_data)
                 else:
+                    # Drawn: the icon would have come by now.
+                    wait_for("the menu drawn", lambda: window.screenshot().box_of(0, 0, 700, 120))
                     check(not window_icons(window), "the window has an icon although none is installed")
     finally:
         index = os.path.join(theme_data, "icons", "hicolor", "index.theme")
