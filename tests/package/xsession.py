@@ -248,6 +248,11 @@ class XSession:
         self.env["DISPLAY"] = self.display
         self.env["QT_QPA_PLATFORM"] = "xcb"
         self.env["XDG_RUNTIME_DIR"] = private_runtime_dir(log_dir)
+        # No session bus unless the test made one: D-Bus would start one for
+        # the X display, forking the program while its threads run, and the
+        # child of a sanitizer build can hang for ever in malloc (seen: no
+        # window after 60 s, the program waiting on that child).
+        self.env.setdefault("DBUS_SESSION_BUS_ADDRESS", "disabled:")
         self.tool(["setxkbmap", "us"])
         self.programs = []
 
