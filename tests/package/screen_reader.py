@@ -58,13 +58,14 @@ def wait_for_accessibility_bus():
     """Asks the session bus for the accessibility bus, which starts it and
     its registry, and waits until both answer. pyatspi ends the process
     when it cannot reach them at once, and a busy machine may need longer."""
-    deadline = time.monotonic() + DEFAULT_TIMEOUT
     timeout_ms = int(DEFAULT_TIMEOUT * 1000)
+    last_error = []
 
     def call(connection, name, path, interface, method, reply):
         return connection.call_sync(name, path, interface, method, None, GLib.VariantType(reply),
                                     Gio.DBusCallFlags.NONE, timeout_ms, None)
-    while True:
+
+    def both_answer():
         try:
             session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
             address = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "(s)")[0]
@@ -73,11 +74,15 @@ def wait_for_accessibility_bus():
             bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
             call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
                  "GetRegisteredEvents", "(a(ss))")
-            return
+            return True
         except GLib.Error as error:
-            if time.monotonic() > deadline:
-                raise StackFailure(f"the accessibility bus did not start: {error.message}")
-            time.sleep(0.2)
+            last_error[:] = [error.message]
+            return False
+
+    try:
+        wait_for("the accessibility bus", both_answer)
+    except Failure:
+        raise StackFailure(f"the accessibility bus did not start: {''.join(last_error)}") from None
 
 
 # Imported once the accessibility bus answers (see run).
@@ -195,15 +200,11 @@ class Listener:
 
 def wait_until(listener, what, probe):
     """Polls probe() in the loop's thread until it returns something true."""
-    deadline = time.monotonic() + DEFAULT_TIMEOUT
-    while True:
-        value = listener.on_loop(probe)
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            apps = listener.on_loop(listener.application_names)
-            raise Failure(f"timed out waiting for {what}; the programs on the bus: {apps}")
-        time.sleep(0.05)
+    try:
+        return wait_for(what, lambda: listener.on_loop(probe))
+    except Failure as failure:
+        apps = listener.on_loop(listener.application_names)
+        raise Failure(f"{failure}; the programs on the bus: {apps}") from None
 
 
 class Script:
