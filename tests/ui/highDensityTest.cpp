@@ -20,9 +20,12 @@
 
 namespace {
 
-QImage argb(const QImage& image)
+// A pixmap holds premultiplied pixels, and turning them back to straight
+// alpha loses a level in a way that depends on the CPU path Qt picks; the
+// file is compared in the form the screen draws it.
+QImage premultiplied(const QImage& image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // A tree with both sets; any @2x file that the artwork lacks is drawn here
@@ -61,7 +64,7 @@ TEST(HighDensity, ScreensDrawTheFilesOfTheScreensPixelRatioAtTheirOneTimesSize)
         const QPixmap pixmap = label->pixmap();
         EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << path.toStdString();
         EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QImage(tree.pathOf(path)).size()) << path.toStdString();
-        EXPECT_EQ(argb(pixmap.toImage()), argb(QImage(tree.pathOf(ImageCatalogue::fileFor(path, ratio)))))
+        EXPECT_EQ(premultiplied(pixmap.toImage()), premultiplied(QImage(tree.pathOf(ImageCatalogue::fileFor(path, ratio)))))
             << path.toStdString();
     }
     // The layout is the same at every ratio.

@@ -23,8 +23,10 @@ namespace {
 
 QByteArray pixels(const QImage& image)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    return QByteArray(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes());
+    // Premultiplied, as a pixmap holds them: the way back to straight alpha
+    // rounds differently on different CPUs.
+    const QImage drawn = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes());
 }
 
 enum class Trigger { return_in_field, return_unfocused, keypad_enter_in_field, press_on_play };
