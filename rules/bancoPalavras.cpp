@@ -1,23 +1,17 @@
 #include "bancoPalavras.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <numeric>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <unicode/utf8.h>
 
 #include "randomGenerator.h"
+#include "regularFile.h"
 #include "wordForms.h"
 
 namespace {
@@ -54,18 +48,6 @@ std::string withThousands(std::size_t number)
     return digits;
 }
 
-std::runtime_error unreadable(const std::string& path, int error_number)
-{
-    return std::runtime_error("Cannot read the word list \"" + path + "\": "
-                              + std::generic_category().message(error_number) + ".");
-}
-
-std::runtime_error notRegular(const std::string& path)
-{
-    return std::runtime_error("Cannot read the word list \"" + path
-                              + "\": it is not a regular file.");
-}
-
 std::runtime_error tooLarge(const std::string& path, const std::string& bound)
 {
     return std::runtime_error("The word list \"" + path + "\" is too large: a word list of at most "
@@ -77,47 +59,14 @@ std::runtime_error outOfMemory(const std::string& path)
     return std::runtime_error("There is not enough memory to load the word list \"" + path + "\".");
 }
 
-// The whole file, read once. Only a regular file is a word list: a FIFO
-// would keep the game waiting and a device may never end, so the file is
-// opened without waiting and its kind checked first. A file that grows while
-// it is read is read no further than one byte past the bound.
-std::string readWholeFile(const std::string& path)
+RegularFile readWholeFile(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        throw unreadable(path, errno);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), &std::fclose);
-    if (!file) {
-        const int error_number = errno;
-        ::close(descriptor);
-        throw unreadable(path, error_number);
-    }
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0)
-        throw unreadable(path, errno);
-    if (S_ISDIR(info.st_mode))
-        throw unreadable(path, EISDIR);
-    if (!S_ISREG(info.st_mode))
-        throw notRegular(path);
-    const auto expected = static_cast<std::size_t>(info.st_size);
-    if (expected > most_list_bytes)
+    RegularFile file = RegularFile::read(path, most_list_bytes);
+    if (file.refusal() == RegularFile::Refusal::too_large)
         throw tooLarge(path, "64 MiB");
-
-    std::string text(expected + 1, '\0'); // the spare byte shows the end or growth
-    std::size_t filled = 0;
-    while (filled < most_list_bytes + 1) {
-        if (filled == text.size())
-            text.resize(std::min(2 * text.size(), most_list_bytes + 1));
-        filled += std::fread(text.data() + filled, 1, text.size() - filled, file.get());
-        if (std::ferror(file.get()))
-            throw unreadable(path, errno);
-        if (std::feof(file.get()))
-            break;
-    }
-    if (filled > most_list_bytes)
-        throw tooLarge(path, "64 MiB");
-    text.resize(filled);
-    return text;
+    if (file.refusal() != RegularFile::Refusal::none)
+        throw std::runtime_error("Cannot read the word list \"" + path + "\": " + file.reason() + ".");
+    return file;
 }
 
 // Where in `line` the first sequence that is not UTF-8 starts, if any.
@@ -166,7 +115,7 @@ BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
 {
     try {
-        load(readWholeFile(file_path));
+        load(readWholeFile(file_path).bytes());
     } catch (const std::bad_alloc&) {
         throw outOfMemory(file_path);
     }
@@ -176,7 +125,7 @@ BancoPalavras::BancoPalavras(std::string_view text, std::string name)
     : file_path(std::move(name))
 {
     try {
-        load(std::string(text));
+        load(text);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(file_path);
     }
@@ -184,14 +133,13 @@ BancoPalavras::BancoPalavras(std::string_view text, std::string name)
 
 BancoPalavras::~BancoPalavras() = default;
 
-// The file's text and the hashes each go as soon as they have served, so
-// that the peak stays near the text, the list forms and a few words a line.
-void BancoPalavras::load(std::string text)
+// The hashes go as soon as they have served, so that the peak stays near
+// the text, the list forms and a few words a line.
+void BancoPalavras::load(std::string_view text)
 {
     std::vector<std::uint32_t> hashes;
     std::vector<std::uint16_t> lengths;
     readLines(text, hashes, lengths);
-    std::string().swap(text);
     word_starts.shrink_to_fit();
     buildFoldedIndex(hashes);
     std::vector<std::uint32_t>().swap(hashes);

@@ -28,7 +28,7 @@ public:
     std::optional<std::string> verifyWord(const std::string& word) const;
 
 private:
-    void load(std::string text);
+    void load(std::string_view text);
     // Fills word_list and word_starts; gives back, for every word, the hash
     // of its folded form and its length in characters.
     void readLines(std::string_view text, std::vector<std::uint32_t>& hashes,

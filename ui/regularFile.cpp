@@ -1,0 +1,110 @@
+#include "regularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Room is taken in whole pages: some files under /proc read only in
+// multiples of eight bytes, and a file whose size says 0 is read from one page
+// on.
+constexpr std::size_t page = std::size_t{4} << 10;
+
+std::size_t wholePages(std::size_t bytes)
+{
+    return (bytes + page - 1) / page * page;
+}
+
+// Closes the descriptor when the read ends, whichever way.
+struct Descriptor {
+    int value;
+    ~Descriptor()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+};
+
+// 1048576 as "1,048,576".
+std::string withThousands(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
+
+} // namespace
+
+RegularFile::RegularFile(Refusal refusal, int error, std::size_t bound)
+    : refused(refusal), error_number(error), most_bytes(bound)
+{
+}
+
+RegularFile::RegularFile(std::unique_ptr<char[]> bytes, std::size_t size)
+    : buffer(std::move(bytes)), filled(size)
+{
+}
+
+RegularFile RegularFile::read(const std::string& path, std::size_t most_bytes)
+{
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.value < 0)
+        return {Refusal::system_error, errno, most_bytes};
+    struct stat info {};
+    if (::fstat(file.value, &info) != 0)
+        return {Refusal::system_error, errno, most_bytes};
+    if (S_ISDIR(info.st_mode))
+        return {Refusal::system_error, EISDIR, most_bytes};
+    if (!S_ISREG(info.st_mode))
+        return {Refusal::not_regular, 0, most_bytes};
+    const auto expected = static_cast<std::size_t>(info.st_size);
+    if (expected > most_bytes)
+        return {Refusal::too_large, 0, most_bytes};
+
+    // The spare byte shows the end, or that the file grew.
+    const std::size_t limit = wholePages(most_bytes + 1);
+    std::size_t room = std::min(limit, wholePages(expected + 1));
+    auto bytes = std::make_unique_for_overwrite<char[]>(room);
+    std::size_t size = 0;
+    while (size <= most_bytes) {
+        if (size == room) {
+            room = std::min(limit, 2 * room);
+            auto larger = std::make_unique_for_overwrite<char[]>(room);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+        }
+        const ssize_t got = ::read(file.value, bytes.get() + size, room - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {Refusal::system_error, errno, most_bytes};
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    if (size > most_bytes)
+        return {Refusal::too_large, 0, most_bytes};
+    return {std::move(bytes), size};
+}
+
+std::string RegularFile::reason() const
+{
+    switch (refused) {
+    case Refusal::none:
+        break;
+    case Refusal::system_error:
+        return std::generic_category().message(error_number);
+    case Refusal::not_regular:
+        return "it is not a regular file";
+    case Refusal::too_large:
+        return "it is over " + withThousands(most_bytes) + " bytes";
+    }
+    return {};
+}

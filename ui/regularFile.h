@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A resource file read whole into memory, or the reason it was not. Only a
+// regular file is read: it is opened without waiting, so that a FIFO cannot
+// hold up the game, and its kind is checked before any byte is read, since a
+// device may never end. Plain C++ so that the rules can read the word list
+// with it too. The bytes are owned here and left uninitialised beyond what
+// the file filled.
+class RegularFile {
+public:
+    enum class Refusal { none, system_error, not_regular, too_large };
+
+    // Reads no more than most_bytes + 1 bytes, also of a file that grows or
+    // whose size says less than it holds.
+    static RegularFile read(const std::string& path, std::size_t most_bytes);
+
+    Refusal refusal() const { return refused; }
+    // Why the file was refused, to follow a colon: "No such file or
+    // directory", "it is not a regular file", "it is over 1,024 bytes".
+    std::string reason() const;
+    std::string_view bytes() const { return {buffer.get(), filled}; }
+
+private:
+    RegularFile(Refusal refusal, int error_number, std::size_t bound);
+    RegularFile(std::unique_ptr<char[]> bytes, std::size_t size);
+
+    std::unique_ptr<char[]> buffer;
+    std::size_t filled = 0;
+    Refusal refused = Refusal::none;
+    int error_number = 0; // of a system_error
+    std::size_t most_bytes = 0; // of a too_large
+};
