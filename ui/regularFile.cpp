@@ -94,6 +94,12 @@ RegularFile RegularFile::read(const std::string& path, std::size_t most_bytes)
     return {std::move(bytes), size};
 }
 
+std::unique_ptr<char[]> RegularFile::release()
+{
+    filled = 0;
+    return std::move(buffer);
+}
+
 std::string RegularFile::reason() const
 {
     switch (refused) {
