@@ -3,6 +3,7 @@
 #include "imageCatalogue.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
+#include "xDestroyFilter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -13,9 +14,6 @@
 #include <QShortcut>
 #include <QThreadPool>
 
-#include <xcb/xcb.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <latch>
@@ -65,7 +63,7 @@ InterfaceJogador::InterfaceJogador()
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    new XDestroyFilter(*this);
 }
 
 InterfaceJogador::~InterfaceJogador() = default;
@@ -103,23 +101,6 @@ void InterfaceJogador::unbindReturn()
         shortcut->deleteLater();
     }
     return_shortcuts.clear();
-}
-
-bool InterfaceJogador::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
-{
-    // Destroyed from outside, the window can never be shown again: end the
-    // run as a close by the window manager does. The event goes on to Qt.
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    // The high bit of the type marks an event sent by another client.
-    constexpr std::uint8_t type_bits = 0x7f;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & type_bits) != XCB_DESTROY_NOTIFY)
-        return false;
-    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    if (destroyed->window == internalWinId())
-        close();
-    return false;
 }
 
 void InterfaceJogador::stopRun(const QString& message)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QMainWindow>
 
 #include <functional>
@@ -17,7 +16,7 @@ class QShortcut;
 // Ctrl+Q closes it on either screen, and so does the X server destroying it
 // from outside (xdotool windowclose), which Qt alone would not notice.
 // Created by main; owns both screens through Qt's parent-child tree.
-class InterfaceJogador : public QMainWindow, private QAbstractNativeEventFilter {
+class InterfaceJogador : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -41,8 +40,6 @@ public:
     MainMenu* main_menu = nullptr;
 
 private:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-
     QWidget* container = nullptr;             // Qt child: the central widget
     std::vector<QShortcut*> return_shortcuts; // Qt children of the window
 };

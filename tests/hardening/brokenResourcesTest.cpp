@@ -42,11 +42,16 @@ struct Outcome {
 QProcessEnvironment environmentFor(BrokenResource::Display display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(name);
-    if (display == BrokenResource::Display::offscreen)
+    if (display == BrokenResource::Display::offscreen) {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-    else if (display == BrokenResource::Display::unanswering)
+        return environment;
+    }
+    // The runtime folder of a Wayland session holds its socket, which the
+    // program would report instead of the missing or silent X display.
+    environment.remove("XDG_RUNTIME_DIR");
+    if (display == BrokenResource::Display::unanswering)
         environment.insert("DISPLAY", ":9917");
     return environment;
 }
