@@ -12,9 +12,11 @@
 
 namespace {
 
+// In the premultiplied form that pixmaps hold: turning it back into straight
+// alpha would be lossy, and differently so on different CPUs.
 QByteArray pixelsOf(const QPixmap& pixmap)
 {
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
 }
 

@@ -3,6 +3,7 @@
 
 #include "uiFixture.h"
 
+#include "samePixels.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
 
@@ -174,7 +175,7 @@ TEST_F(GameTest, TheNoticeInFrontHidesTheOnesBehindIt)
         const QImage alone = window->grab(area).toImage();
         for (int behind = five_letters_notice; behind < front; ++behind)
             game().showNotification(behind, false);
-        EXPECT_TRUE(window->grab(area).toImage() == alone) << "notice " << front << " shows what lies behind it";
+        EXPECT_TRUE(samePixels(window->grab(area).toImage(), alone)) << "notice " << front << " shows what lies behind it";
     }
 }
 

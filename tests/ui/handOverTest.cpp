@@ -4,6 +4,7 @@
 
 #include "uiFixture.h"
 
+#include "samePixels.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
 
@@ -95,7 +96,7 @@ TEST_F(HandOverTest, TheFirstFrameShowsBothNamesWholeAndTheBoardInPlace)
         EXPECT_EQ(place, FirstFrame::placeOf(widget)) << name << " moved after the first frame";
         EXPECT_GE(place.width(), widget->sizeHint().width()) << name << " is cut";
         EXPECT_GE(place.height(), widget->sizeHint().height()) << name << " is cut";
-        EXPECT_TRUE(rgb(first.frame.copy(place)) == rgb(widget->grab().toImage()))
+        EXPECT_TRUE(samePixels(rgb(first.frame.copy(place)), rgb(widget->grab().toImage())))
             << name << " does not look in the first frame as it is drawn";
     }
     EXPECT_EQ(gameLabel("player1_name")->text(), QStringLiteral("ANA"));

@@ -7,6 +7,7 @@
 
 #include "imageCatalogue.h"
 #include "resourceTree.h"
+#include "samePixels.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
@@ -19,14 +20,6 @@
 #include <QTest>
 
 namespace {
-
-// A pixmap holds premultiplied pixels, and turning them back to straight
-// alpha loses a level in a way that depends on the CPU path Qt picks; the
-// file is compared in the form the screen draws it.
-QImage premultiplied(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 // A tree with both sets; any @2x file that the artwork lacks is drawn here
 // from its 1x image, twice as large.
@@ -64,7 +57,7 @@ TEST(HighDensity, ScreensDrawTheFilesOfTheScreensPixelRatioAtTheirOneTimesSize)
         const QPixmap pixmap = label->pixmap();
         EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << path.toStdString();
         EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QImage(tree.pathOf(path)).size()) << path.toStdString();
-        EXPECT_EQ(premultiplied(pixmap.toImage()), premultiplied(QImage(tree.pathOf(ImageCatalogue::fileFor(path, ratio)))))
+        EXPECT_TRUE(samePixels(pixmap.toImage(), QImage(tree.pathOf(ImageCatalogue::fileFor(path, ratio)))))
             << path.toStdString();
     }
     // The layout is the same at every ratio.

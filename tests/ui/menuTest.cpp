@@ -5,6 +5,7 @@
 
 #include "imageCatalogue.h"
 #include "resourceTree.h"
+#include "samePixels.h"
 
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -20,14 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-QByteArray pixels(const QImage& image)
-{
-    // Premultiplied, as a pixmap holds them: the way back to straight alpha
-    // rounds differently on different CPUs.
-    const QImage drawn = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes());
-}
 
 enum class Trigger { return_in_field, return_unfocused, keypad_enter_in_field, press_on_play };
 
@@ -111,18 +104,18 @@ TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
         return ResourceTree::sourceResources() + '/'
                + ImageCatalogue::fileFor(QString::fromLatin1(path), qApp->devicePixelRatio());
     };
-    const QByteArray rest = pixels(QImage(fileOf("images/play-button.png")));
-    const QByteArray over = pixels(QImage(fileOf("images/play-button-mouseover.png")));
+    const QImage rest(fileOf("images/play-button.png"));
+    const QImage over(fileOf("images/play-button-mouseover.png"));
     EXPECT_EQ(playButton()->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
+    EXPECT_TRUE(samePixels(playButton()->pixmap().toImage(), rest));
 
     // From a point off the button first: Qt still holds the pointer where
     // an earlier window of the same run last saw it.
     QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
     QTest::mouseMove(window->windowHandle(), centreOf(playButton()));
-    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), over);
+    EXPECT_TRUE(samePixels(playButton()->pixmap().toImage(), over));
     QTest::mouseMove(window->windowHandle(), QPoint(20, 20));
-    EXPECT_EQ(pixels(playButton()->pixmap().toImage()), rest);
+    EXPECT_TRUE(samePixels(playButton()->pixmap().toImage(), rest));
 }
 
 class MenuRefusalTest : public MenuTest, public ::testing::WithParamInterface<NamesCase> {};
