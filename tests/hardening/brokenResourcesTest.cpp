@@ -52,7 +52,7 @@ QProcessEnvironment environmentFor(BrokenResource::Display display)
     // program would report instead of the missing or silent X display.
     environment.remove("XDG_RUNTIME_DIR");
     if (display == BrokenResource::Display::unanswering)
-        environment.insert("DISPLAY", ":9917");
+        environment.insert("DISPLAY", unansweredDisplay());
     return environment;
 }
 

@@ -215,10 +215,28 @@ const std::vector<BrokenResource>& brokenResources()
         {"no_display", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
          "no display found; set DISPLAY, or run it under xvfb-run", false, Display::none},
         {"display_that_does_not_answer", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
-         "cannot connect to the display :9917; check DISPLAY, or run it under xvfb-run", false,
+         QStringLiteral("cannot connect to the display %1; check DISPLAY, or run it under xvfb-run")
+             .arg(unansweredDisplay()),
+         false,
          Display::unanswering},
     };
     return cases;
+}
+
+const QString& unansweredDisplay()
+{
+    static const QString display = [] {
+        QFile sockets(QStringLiteral("/proc/net/unix"));
+        const QByteArray listening = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
+        for (int number = 9917;; ++number) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            const bool served = QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                                || listening.contains(("@" + socket + "\n").toUtf8());
+            if (!served)
+                return QStringLiteral(":%1").arg(number);
+        }
+    }();
+    return display;
 }
 
 std::vector<BrokenResource> brokenResourcesAt(BrokenResource::Stage stage)

@@ -35,5 +35,10 @@ struct BrokenResource {
 
 void PrintTo(const BrokenResource& broken, std::ostream* out);
 
+// A display, ":9917" or the next free number after it, that no X server of
+// this machine serves: neither its socket, nor its abstract socket, nor its
+// lock file exists. Looked for once per run.
+const QString& unansweredDisplay();
+
 const std::vector<BrokenResource>& brokenResources();
 std::vector<BrokenResource> brokenResourcesAt(BrokenResource::Stage stage);
