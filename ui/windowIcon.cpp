@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -13,22 +13,57 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+
 namespace {
+
+// The sizes that the package installs, as the icon theme's folders name them.
+constexpr std::array icon_sizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+QString installedFile(int size)
+{
+    return QString::fromStdString(
+        resource_path(QStringLiteral("../icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(quelvo_app_id).toStdString()));
+}
+
+// The icons installed beside the data directory, each size read from its
+// own path: no folder is listed, and a size that is missing is left out
+// without a word.
+QIcon installedIcon()
+{
+    QIcon icon;
+    for (const int size : icon_sizes) {
+        QFile file(installedFile(size));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // Read as PNG, as the game's images are, so that no image plugin is loaded.
+        QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
+        if (const QImage image = reader.read(); image.size() == QSize(size, size))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+// The icon theme's, for a tree without installed icons. The theme engine
+// answers a size with its nearest folder (22 px for 24), so only the sizes
+// that it has exactly are kept: each size once, none scaled.
+QIcon themeIcon()
+{
+    const QIcon theme = QIcon::fromTheme(quelvo_app_id);
+    QIcon icon;
+    if (theme.isNull())
+        return icon;
+    for (const int size : icon_sizes)
+        if (const QPixmap pixmap = theme.pixmap(QSize(size, size), 1.0); pixmap.size() == QSize(size, size))
+            icon.addPixmap(pixmap);
+    return icon;
+}
 
 QIcon lookUp()
 {
-    // Read as PNG, as the game's images are, so that finding the format
-    // loads no image plugin.
-    QIcon installed;
-    const QDir hicolor(QString::fromStdString(resource_path("../icons/hicolor")));
-    const QString file = QStringLiteral("apps/%1.png").arg(quelvo_app_id);
-    for (const QString& size : hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QImageReader reader(hicolor.filePath(size + QLatin1Char('/') + file), "png");
-        reader.setAutoDetectImageFormat(false);
-        if (const QImage image = reader.read(); !image.isNull())
-            installed.addPixmap(QPixmap::fromImage(image));
-    }
-    return QIcon::fromTheme(quelvo_app_id, installed);
+    const QIcon installed = installedIcon();
+    return installed.isNull() ? themeIcon() : installed;
 }
 
 } // namespace

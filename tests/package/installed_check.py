@@ -10,8 +10,13 @@
       two builds of one commit gave byte-identical packages
   installed_check.py deb-runs PACKAGE_DIR SOURCE_DIR WORK_DIR VERSION
       dpkg-deb -x into a throwaway root, then the program answers --help
-      and --version, plays from there with the word list of wbrazilian,
-      and ends with status 0 on Ctrl+Q
+      and --version without a display, and refuses to start without its
+      data directory
+  installed_check.py autopkgtest PACKAGE_DIR SOURCE_DIR WORK_DIR
+      the package's autopkgtest (debian/tests/plays-a-guess) on the
+      package unpacked as for deb-runs, beside a copy of the icon theme
+      and with wbrazilian's word list: it plays one guess under xvfb-run
+      and ends with status 0 on Ctrl+Q, having printed nothing
   installed_check.py install-moved PACKAGE_DIR SOURCE_DIR WORK_DIR
       cmake --install of the package's CMake build into a prefix, the
       prefix moved elsewhere, validated with appstreamcli validate-tree;
@@ -117,8 +122,21 @@ def deb_contents(package_dir, source_dir, version):
         check(lib in depends, f"Depends lacks {lib} (shlibdeps): {fields.get('Depends')}")
     check(any(d.startswith("libicu") for d in depends), f"Depends lacks ICU: {fields.get('Depends')}")
     # ... and what is loaded or read at run time, which shlibdeps cannot see.
-    for pkg in ("fonts-firacode", "fonts-liberation", "qt6-qpa-plugins", "wbrazilian"):
+    for pkg in ("fonts-firacode", "fonts-liberation", "wbrazilian"):
         check(pkg in depends, f"Depends lacks {pkg}: {fields.get('Depends')}")
+    # The X11 platform plugin is in libqt6gui6; qt6-qpa-plugins holds only
+    # plugins that the program never loads.
+    check("qt6-qpa-plugins" not in depends, f"Depends names qt6-qpa-plugins: {fields.get('Depends')}")
+    # Native Wayland, without which Qt falls back to XWayland.
+    check(fields.get("Recommends") == "qt6-wayland",
+          f"Recommends is {fields.get('Recommends')!r}, not 'qt6-wayland'")
+    # scripts/package hands dpkg its build options without a stray blank.
+    buildinfo = glob.glob(os.path.join(package_dir, "quelvo_*.buildinfo"))
+    check(len(buildinfo) == 1, f"expected one quelvo_*.buildinfo in {package_dir}, found {buildinfo}")
+    with open(buildinfo[0], encoding="utf-8") as info:
+        options = re.search(r'^ DEB_BUILD_OPTIONS="([^"]*)"', info.read(), re.M)
+    check(options and options.group(1) == options.group(1).strip() and "  " not in options.group(1),
+          f"the .buildinfo records DEB_BUILD_OPTIONS as {options and options.group(1)!r}")
 
     listing = {}
     for line in run(["dpkg-deb", "-c", deb]).splitlines():
@@ -218,20 +236,26 @@ def installed_icons(data_dir, name):
     return icons
 
 
-def window_icons(window):
-    """The images of the window's _NET_WM_ICON as {(width, height): [ARGB]}."""
+def window_icon_list(window):
+    """The images of the window's _NET_WM_ICON in order, as
+    [((width, height), [ARGB])]."""
     out = window.session.tool(["xprop", "-id", window.id, "-notype", "-len", "100000000",
                                "-f", "_NET_WM_ICON", "32c", "$0+", "_NET_WM_ICON"], check=False)
     _, sep, values = out.partition("_NET_WM_ICON")
     if not sep or "not found" in values:
-        return {}
+        return []
     numbers = [int(v) for v in values.split(",")]
-    icons, i = {}, 0
+    icons, i = [], 0
     while i + 2 <= len(numbers):
         width, height = numbers[i], numbers[i + 1]
-        icons[(width, height)] = numbers[i + 2:i + 2 + width * height]
+        icons.append(((width, height), numbers[i + 2:i + 2 + width * height]))
         i += 2 + width * height
     return icons
+
+
+def window_icons(window):
+    """The images of the window's _NET_WM_ICON as {(width, height): [ARGB]}."""
+    return dict(window_icon_list(window))
 
 
 def rgba_pixels(path):
@@ -255,10 +279,8 @@ def same_icon(argb, path, tolerance=2):
 def check_against_desktop_entry(window, prefix, theme_data=None):
     """Docks and task bars tie the window to its desktop entry by WM_CLASS
     and show its _NET_WM_ICON: the icon installed in the prefix, every size
-    pixel for pixel, or the one that the icon theme in `theme_data` holds.
-    From a theme, Qt may draw a size from a neighbouring one (22 px from
-    24, within the hicolor theme's threshold), so there the largest is
-    compared."""
+    pixel for pixel, or the one that the icon theme in `theme_data` holds,
+    where the largest is compared. Either way every size comes, each once."""
     entry = desktop_entry(prefix)
     check(entry.get("StartupNotify") == "true", "the desktop entry lacks StartupNotify=true")
     out = window.session.tool(["xprop", "-id", window.id, "WM_CLASS"])
@@ -269,10 +291,12 @@ def check_against_desktop_entry(window, prefix, theme_data=None):
     icons_from = theme_data or os.path.join(prefix, "share")
     wanted = installed_icons(icons_from, entry.get("Icon"))
     check(wanted, f"no icon named {entry.get('Icon')!r} is installed under {icons_from}")
+    want_sizes = [(size, size) for size in ICON_SIZES]
+    check(sorted(wanted) == want_sizes, f"the installed icon's sizes are {sorted(wanted)}, not {want_sizes}")
     # The icon comes once the first frame is on the screen.
-    shown = wait_for("the window's icon (_NET_WM_ICON)", lambda: window_icons(window))
-    check(set(wanted) <= set(shown),
-          f"_NET_WM_ICON holds the sizes {sorted(shown)}, not every installed one {sorted(wanted)}")
+    sizes = [size for size, _ in wait_for("the window's icon (_NET_WM_ICON)", lambda: window_icon_list(window))]
+    check(sorted(sizes) == want_sizes, f"_NET_WM_ICON holds the sizes {sizes}, not each of {want_sizes} once")
+    shown = window_icons(window)
     compared = [max(wanted)] if theme_data else sorted(wanted)
     for size in compared:
         check(same_icon(shown[size], wanted[size]), f"_NET_WM_ICON at {size} is not {wanted[size]}")
@@ -397,13 +421,39 @@ def fails_without_data(program, work_dir):
         os.rename(hidden, data_dir)
 
 
-def deb_runs(package_dir, source_dir, work_dir, version):
+def install_icon_theme(root):
+    """Copies what hicolor-icon-theme installs on this machine into `root`:
+    its index and its folders of every size, which hold no icon of ours."""
+    for path in run(["dpkg-query", "-L", "hicolor-icon-theme"]).splitlines():
+        target = os.path.join(root, path.lstrip("/"))
+        if os.path.isdir(path):
+            os.makedirs(target, exist_ok=True)
+        elif os.path.isfile(path):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copy(path, target)
+
+
+def unpacked(package_dir, work_dir):
+    """The package unpacked with dpkg-deb -x into a throwaway root, with
+    what it depends on or lies beside on a desktop: wbrazilian's word list,
+    as installed on this machine (the game plays only if it reads the list
+    through its link), and the icon theme. Returns the root and the
+    program."""
     deb = find_deb(package_dir)
     shutil.rmtree(work_dir, ignore_errors=True)
     root = os.path.join(work_dir, "root")
     os.makedirs(root)
     run(["dpkg-deb", "-x", deb, root])
-    program = os.path.join(root, "usr", "games", "quelvo")
+    owner = run(["dpkg-query", "-S", SYSTEM_WORD_LIST]).split(":")[0]
+    check(owner == "wbrazilian", f"{SYSTEM_WORD_LIST} belongs to {owner}, not wbrazilian")
+    os.makedirs(os.path.join(root, os.path.dirname(SYSTEM_WORD_LIST.lstrip("/"))))
+    os.symlink(SYSTEM_WORD_LIST, os.path.join(root, SYSTEM_WORD_LIST.lstrip("/")))
+    install_icon_theme(root)
+    return root, os.path.join(root, "usr", "games", "quelvo")
+
+
+def deb_runs(package_dir, source_dir, work_dir, version):
+    _, program = unpacked(package_dir, work_dir)
     check(os.access(program, os.X_OK), "usr/games/quelvo is missing or not executable")
     described = run(["file", "-b", program])
     check("ELF" in described and "pie executable" in described and "not stripped" not in described,
@@ -413,20 +463,30 @@ def deb_runs(package_dir, source_dir, work_dir, version):
           "BIND_NOW" in run(["readelf", "-W", "-d", program]),
           "usr/games/quelvo is not linked with -z relro -z now")
     answers_without_display(program, version)
-
-    # The package's dependency, as installed on this machine, inside the
-    # throwaway root: the game plays only if it reads the list through
-    # its link.
-    owner = run(["dpkg-query", "-S", SYSTEM_WORD_LIST]).split(":")[0]
-    check(owner == "wbrazilian", f"{SYSTEM_WORD_LIST} belongs to {owner}, not wbrazilian")
-    os.makedirs(os.path.join(root, os.path.dirname(SYSTEM_WORD_LIST.lstrip("/"))))
-    os.symlink(SYSTEM_WORD_LIST, os.path.join(root, SYSTEM_WORD_LIST.lstrip("/")))
-    with session(work_dir, "from-deb") as x:
-        proc, window = plays(x, program, work_dir, "from-deb")
-        window.focus()
-        x.key("ctrl+q")
-        ends_with_status_zero(proc, "Ctrl+Q")
+    os.makedirs(os.path.join(work_dir, UNRELATED))
     fails_without_data(program, work_dir)
+
+
+def autopkgtest(package_dir, source_dir, work_dir):
+    """The package's autopkgtest, debian/tests/plays-a-guess, run as
+    autopkgtest runs it (from the source tree, failing on any output on
+    stderr) on the package unpacked: the program beside the icon theme,
+    whose folders of other sizes lack the game's icon."""
+    root, program = unpacked(package_dir, work_dir)
+    scratch = os.path.join(work_dir, "tmp")
+    os.makedirs(scratch)
+    no_data = os.path.join(work_dir, "no data")
+    os.makedirs(no_data)
+    env = {**os.environ, "XDG_DATA_DIRS": os.path.join(root, "usr", "share"), "XDG_DATA_HOME": no_data,
+           "AUTOPKGTEST_TMP": scratch}
+    try:
+        result = subprocess.run([os.path.join(source_dir, "debian", "tests", "plays-a-guess"), program],
+                                cwd=source_dir, env=env, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=10 * DEFAULT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("debian/tests/plays-a-guess did not end")
+    check(result.returncode == 0 and not result.stderr,
+          f"debian/tests/plays-a-guess: status {result.returncode}\n{result.stdout}{result.stderr}")
 
 
 def install_moved(package_dir, source_dir, work_dir):
@@ -451,7 +511,7 @@ def install_moved(package_dir, source_dir, work_dir):
 if __name__ == "__main__":
     # Each mode's arguments: its folders, then for some the version.
     actions = {"deb-contents": (deb_contents, 2), "lintian": (lintian, 1), "same-debs": (same_debs, 2),
-               "deb-runs": (deb_runs, 3), "install-moved": (install_moved, 3)}
+               "deb-runs": (deb_runs, 3), "autopkgtest": (autopkgtest, 3), "install-moved": (install_moved, 3)}
     action, folders = actions[sys.argv[1]]
     args = [os.path.abspath(a) for a in sys.argv[2:2 + folders]] + sys.argv[2 + folders:]
     main(lambda: action(*args))
