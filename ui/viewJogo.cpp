@@ -4,6 +4,7 @@
 #include "announcer.h"
 #include "controller.h"
 #include "imageCatalogue.h"
+#include "keyTiming.h"
 #include "matchNarrator.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
@@ -37,9 +38,6 @@ constexpr QPoint notice_centre{350, 255};
 constexpr QPoint end_message_word_centre{350, 767};
 constexpr QPoint end_message_centre{350, 805};
 constexpr int notice_duration_ms = 1500;
-// How long the end of a match stays up whatever is pressed, so that a
-// Return pressed twice on the winning guess cannot skip it.
-constexpr long long end_guard_ms = 500;
 
 // Only the start of a name can show in its half of the 440-pixel row.
 constexpr int name_clusters_laid_out = 64;
@@ -172,25 +170,6 @@ void settle(QWidget* widget)
         layout->activate();
 }
 
-// Keys that only change what the others type.
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& images)
@@ -200,6 +179,8 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
 {
     setObjectName(QStringLiteral("game"));
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
+    key_timing = new KeyTiming(this);
+    installEventFilter(key_timing);
 
     mainframe = new ScreenFrame(this, screen_size);
     // Three rows; the board's row takes the spare height.
@@ -413,8 +394,7 @@ void Game::resetBoard()
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
     key_handler = &Game::takeInput;
-    awaiting_fresh_press = true;
-    held_modifier.reset();
+    key_timing->startAfresh();
 
     cur_row = 0;
     cur_column = 0;
@@ -429,40 +409,13 @@ void Game::resetBoard()
     showSelectedTile(0, 0);
 }
 
-bool Game::event(QEvent* event)
-{
-    // Every key press is offered here first, also one that a window
-    // shortcut then takes (Ctrl+Q): the held modifier was part of a
-    // combination.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != held_modifier)
-        held_modifier.reset();
-    return QFrame::event(event);
-}
-
 void Game::keyPressEvent(QKeyEvent* event)
 {
     if (!key_handler) {
         QFrame::keyPressEvent(event);
         return;
     }
-    // A key that was already down when the board was reset repeats into
-    // nothing: the Return of the hand-over, the key that started this match.
-    if (event->isAutoRepeat() && awaiting_fresh_press)
-        return;
-    if (!event->isAutoRepeat())
-        awaiting_fresh_press = false;
-    last_press_at = event->timestamp();
     (this->*key_handler)(event);
-}
-
-void Game::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() != held_modifier || event->isAutoRepeat()) {
-        QFrame::keyReleaseEvent(event);
-        return;
-    }
-    held_modifier.reset();
-    startNextMatch();
 }
 
 bool Game::focusNextPrevChild(bool /*next*/)
@@ -483,9 +436,8 @@ void Game::takeInput(QKeyEvent* keyPress)
         eraseLetter();
         return;
     }
-    // The keypad's Enter is taken as Return. A held Return is one press: its
-    // repeats neither submit the row nor ask for five letters again.
-    if ((keyPress->key() == Qt::Key_Return || keyPress->key() == Qt::Key_Enter) && !keyPress->isAutoRepeat())
+    // The keypad's Enter is taken as Return.
+    if (keyPress->key() == Qt::Key_Return || keyPress->key() == Qt::Key_Enter)
         submitRow();
 }
 
@@ -522,16 +474,8 @@ void Game::submitRow()
     controller->verifyEntry(entry.toStdString());
 }
 
-void Game::resetGame(QKeyEvent* keyPress)
+void Game::resetGame(QKeyEvent* /*keyPress*/)
 {
-    // The key that ended the match may still be held down, or come twice:
-    // only a fresh press, once the end has been up a moment, starts the next.
-    if (keyPress->isAutoRepeat() || tooSoonAfterTheEnd(keyPress))
-        return;
-    if (isModifierKey(keyPress->key())) {
-        held_modifier = keyPress->key();
-        return;
-    }
     startNextMatch();
 }
 
@@ -539,19 +483,6 @@ void Game::startNextMatch()
 {
     resetBoard();
     controller->novaPartida();
-}
-
-bool Game::tooSoonAfterTheEnd(const QKeyEvent* keyPress) const
-{
-    // Window-system times say when each key went down, however late a busy
-    // machine handles it. Time that runs backwards (another source of
-    // events, a clock that wrapped) never locks the keyboard.
-    // Qt's bridge to screen readers holds every key back for the reader and
-    // then posts a copy without its time; such keys are timed as handled.
-    if (keyPress->timestamp() == 0 || match_ended_at == 0)
-        return since_match_end.isValid() && since_match_end.elapsed() < end_guard_ms;
-    const long long since = static_cast<long long>(keyPress->timestamp()) - static_cast<long long>(match_ended_at);
-    return since >= 0 && since < end_guard_ms;
 }
 
 void Game::refreshScore(int scorePlayer1, int scorePlayer2)
@@ -636,8 +567,7 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     }
 
     key_handler = &Game::resetGame;
-    match_ended_at = last_press_at;
-    since_match_end.start();
+    key_timing->matchEnded();
 
     const QString hidden = QString::fromStdString(word).toUpper();
     end_message_word->setText(QStringLiteral("A palavra correta era \"%1\"").arg(hidden));

@@ -2,7 +2,6 @@
 
 #include "matchView.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
@@ -10,11 +9,11 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 class ImageCatalogue;
 class InterfaceJogador;
+class KeyTiming;
 class ScreenFrame;
 class QKeyEvent;
 class MatchNarrator;
@@ -50,9 +49,7 @@ public:
     void resetGame(QKeyEvent* keyPress);
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     // Tab is an ordinary key here, never a focus move.
     bool focusNextPrevChild(bool next) override;
 
@@ -72,7 +69,6 @@ private:
 
     void showNames(const QString& name1, const QString& name2);
     void settleLayout();
-    bool tooSoonAfterTheEnd(const QKeyEvent* keyPress) const;
     void startNextMatch();
     void typeLetter(const QString& letter);
     void eraseLetter();
@@ -121,19 +117,9 @@ private:
 
     // Where key presses go: none before open, then takeInput or resetGame.
     void (Game::*key_handler)(QKeyEvent*) = nullptr;
-    // A key held down across a board reset repeats into nothing until some
-    // key is pressed afresh.
-    bool awaiting_fresh_press = false;
-    // Window-system time (ms) of the latest key press, and of the press
-    // that ended the match: the end stays up a moment whatever is pressed.
-    quint64 last_press_at = 0;
-    quint64 match_ended_at = 0;
-    // Started at the end of a match, for keys that carry no time of their own.
-    QElapsedTimer since_match_end;
-    // A modifier pressed alone after the end of a match: the next match
-    // starts when it is let go, unless another key came meanwhile, so
-    // Ctrl+Q closes the window without starting one.
-    std::optional<int> held_modifier;
+    // Which key presses reach the handler: held keys, the end of a match.
+    // A Qt child, installed on this screen.
+    KeyTiming* key_timing = nullptr;
 
     std::unique_ptr<Quelvo> controller;
     // Tells the match to a screen reader; owned, made with the screen.

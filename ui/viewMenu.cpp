@@ -3,6 +3,7 @@
 #include "accessibleButton.h"
 #include "announcer.h"
 #include "imageCatalogue.h"
+#include "keyTiming.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -48,6 +49,10 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     play_button_image = menuImage("images/play-button.png");
     play_button_image_mouseover = menuImage("images/play-button-mouseover.png");
     buildLayout();
+    key_timing = new KeyTiming(this);
+    for (QObject* watched : {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name),
+                             static_cast<QObject*>(&parent)})
+        watched->installEventFilter(key_timing);
     parent.bindReturn([this] { popupGame(nullptr); });
 }
 
@@ -158,6 +163,7 @@ void MainMenu::popupGame(QEvent* /*event*/)
         return;
     }
     parent.unbindReturn();
+    parent.removeEventFilter(key_timing);
     parent.game->show();
     parent.game->raise();
     // Hidden beneath the game screen, the menu takes no focus, keys or

@@ -8,6 +8,7 @@
 class Announcer;
 class ImageCatalogue;
 class InterfaceJogador;
+class KeyTiming;
 class ScreenFrame;
 class QEvent;
 class QLabel;
@@ -58,6 +59,10 @@ private:
     QLineEdit* player2_name = nullptr;
     QLabel* play_button = nullptr;
     QLabel* names_warning = nullptr;
+    // A held Return is one press, also as the X server repeats it under a
+    // window manager. A Qt child, installed on both fields and, for the
+    // keys that come while neither has the focus, on the window.
+    KeyTiming* key_timing = nullptr;
 
     // Tells a screen reader of the names notice; owned.
     std::unique_ptr<Announcer> announcer;

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 // Qt's own types print as their bytes.
 void PrintTo(const QRect& rect, std::ostream* out)
 {
@@ -142,12 +144,26 @@ const Key key_c{Qt::Key_C, QStringLiteral("c")};
 const QString fresh_board = QStringLiteral("^ - - - -");
 const QString found_row = QStringLiteral("N+ A+ Ç+ Ã+ O+");
 
+// How a held key's repeats reach Qt: flagged as repeats (a bare X server),
+// or as a release and a fresh-looking press at one time (under a window
+// manager, on a busy machine).
+enum class Repeats { flagged, unflagged };
+
+void PrintTo(Repeats repeats, std::ostream* out)
+{
+    *out << (repeats == Repeats::flagged ? "repeats flagged" : "repeats as a release and a press");
+}
+
 class KeyboardTest : public UiTest {
 protected:
-    void replay(const std::vector<Stroke>& strokes) const
+    void replay(const std::vector<Stroke>& strokes, Repeats repeats) const
     {
-        for (const Stroke& stroke : strokes)
-            pressAfter(stroke.gap_ms, stroke.key, stroke.held);
+        for (const Stroke& stroke : strokes) {
+            if (stroke.held && repeats == Repeats::unflagged)
+                repeatUnflagged(stroke.gap_ms, stroke.key);
+            else
+                pressAfter(stroke.gap_ms, stroke.key, stroke.held);
+        }
     }
 
     // The word found, with Return as the last press.
@@ -175,25 +191,26 @@ void PrintTo(const HeldKeyCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class HeldKeyTest : public KeyboardTest, public ::testing::WithParamInterface<HeldKeyCase> {};
+class HeldKeyTest : public KeyboardTest,
+                    public ::testing::WithParamInterface<std::tuple<HeldKeyCase, Repeats>> {};
 
 TEST_P(HeldKeyTest, RepeatsOfAKeyHeldAcrossABoundaryDoNothing)
 {
-    const HeldKeyCase& c = GetParam();
+    const auto& [c, repeats] = GetParam();
     handOver();
     if (c.boundary == Boundary::new_match) {
         finishMatch();
         pressAfter(1000, key_a);
         ASSERT_EQ(rowCodes(0), fresh_board) << "the next match did not start";
     }
-    replay(c.strokes);
+    replay(c.strokes, repeats);
     EXPECT_EQ(rowCodes(0), c.row0);
     EXPECT_EQ(visibleNotices(), c.notices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Game, HeldKeyTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         HeldKeyCase{"Return held through the hand-over asks for nothing", Boundary::hand_over,
                     held(return_key, 20), fresh_board, {}},
         HeldKeyCase{"a letter held as the game opens types nothing", Boundary::hand_over,
@@ -213,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeldKeyCase{"the letter that started the match, held, types nothing", Boundary::new_match,
                     held(key_a, 20), fresh_board, {}},
         HeldKeyCase{"then a fresh press types", Boundary::new_match,
-                    held(key_a, 3) + std::vector<Stroke>{fresh(key_c)}, "c ^ - - -", {}}));
+                    held(key_a, 3) + std::vector<Stroke>{fresh(key_c)}, "c ^ - - -", {}}),
+                       ::testing::Values(Repeats::flagged, Repeats::unflagged)));
 
 // Presses after the winning Return, each with its gap since the one before.
 struct EndGuardCase {
@@ -227,14 +245,15 @@ void PrintTo(const EndGuardCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class EndGuardTest : public KeyboardTest, public ::testing::WithParamInterface<EndGuardCase> {};
+class EndGuardTest : public KeyboardTest,
+                     public ::testing::WithParamInterface<std::tuple<EndGuardCase, Repeats>> {};
 
 TEST_P(EndGuardTest, TheEndStaysUpHalfASecondWhateverIsPressed)
 {
-    const EndGuardCase& c = GetParam();
+    const auto& [c, repeats] = GetParam();
     handOver();
     finishMatch();
-    replay(c.strokes);
+    replay(c.strokes, repeats);
     if (c.next_match) {
         EXPECT_TRUE(visibleNotices().empty());
         EXPECT_FALSE(gameLabel("end_message")->isVisible());
@@ -249,13 +268,14 @@ TEST_P(EndGuardTest, TheEndStaysUpHalfASecondWhateverIsPressed)
 
 INSTANTIATE_TEST_SUITE_P(
     Game, EndGuardTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         EndGuardCase{"Return struck twice, 80 ms apart", {fresh(return_key, 80)}, false},
         EndGuardCase{"a key 499 ms after the end", {fresh(key_a, 499)}, false},
         EndGuardCase{"a key 500 ms after the end", {fresh(key_a, 500)}, true},
         EndGuardCase{"presses inside the half second are lost, the next one counts",
                      {fresh(return_key, 80), fresh(key_a, 300), fresh(shift, 200)}, true},
         EndGuardCase{"a held Return starts nothing, however long", held(return_key, 60), false},
-        EndGuardCase{"a held key, then a fresh press", held(return_key, 20) + std::vector<Stroke>{fresh(key_b)}, true}));
+        EndGuardCase{"a held key, then a fresh press", held(return_key, 20) + std::vector<Stroke>{fresh(key_b)}, true}),
+                       ::testing::Values(Repeats::flagged, Repeats::unflagged)));
 
 } // namespace

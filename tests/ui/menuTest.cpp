@@ -266,4 +266,34 @@ TEST_F(MenuTest, EveryRefusalStartsItsOwnTimerAndNoneIsCancelled)
     });
 }
 
+// A held Return is one refusal, also when the X server's repeats reach Qt
+// as a release and a press at one time (under a window manager, on a busy
+// machine): once the first refusal's timer has hidden the notice, the
+// repeats bring it back neither in a field nor with no field focused.
+TEST_F(MenuTest, AHeldReturnIsOneRefusal)
+{
+    for (const bool in_field : {false, true}) {
+        SCOPED_TRACE(in_field ? "in a name field" : "no field focused");
+        if (in_field)
+            QTest::mouseClick(nameField(0), Qt::LeftButton);
+        runTimeline({
+            {0, [&] {
+                 holdDown(1000, return_key);
+                 EXPECT_TRUE(namesWarning()->isVisible());
+             }},
+            {1600, [&] {
+                 EXPECT_FALSE(namesWarning()->isVisible());
+                 for (int repeat = 0; repeat < 3; ++repeat)
+                     repeatUnflagged(33, return_key);
+                 pressAfter(33, return_key, true);
+                 EXPECT_FALSE(namesWarning()->isVisible());
+                 EXPECT_EQ(nameField(0)->text(), QString());
+             }},
+        });
+        press(return_key); // a fresh press, after its release, refuses again
+        EXPECT_TRUE(namesWarning()->isVisible());
+        runTimeline({{0, [] {}}, {1600, [] {}}}); // until it has gone again
+    }
+}
+
 } // namespace

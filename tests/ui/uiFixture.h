@@ -95,6 +95,10 @@ protected:
     // `held`, like the key's own auto_repeat, when a key held down sends it
     // again.
     void pressAfter(int gap_ms, const Key& key, bool held = false) const;
+    // A held key's repeat as the X server's repeats reach Qt under a window
+    // manager on a busy machine: a release and a press at one time, neither
+    // flagged as a repeat. The key stays down.
+    void repeatUnflagged(int gap_ms, const Key& key) const;
     // Only the press, as the window system sends it for a key that stays
     // down while others are pressed: Ctrl before the Q of Ctrl+Q.
     void holdDown(int gap_ms, const Key& key) const;
