@@ -2,6 +2,7 @@
 """Quelvo played in a real X server, from outside, as a person would.
 
   e2e.py PROGRAM TEXT_SAMPLER SOURCE_DIR WORK_DIR [--docs DIR]
+         [--window-manager openbox] [--busy-cores]
 
 PROGRAM is a development build of quelvo; it runs in a fixture resource
 directory under WORK_DIR whose word list holds exactly one five-letter word,
@@ -15,6 +16,14 @@ check reads the screen: window titles, sizes and size hints through the X
 server, and screenshots compared with the program's own images and with
 text drawn by TEXT_SAMPLER. The menu, a match in progress and the end of a
 match are saved under WORK_DIR/screenshots; --docs copies them to DIR too.
+
+Keys are held down as a player holds them, long enough for the X server to
+repeat them 20 times (a second client counts them): Return on the finding
+guess, which must not skip the end of the match, and a letter that starts
+the next match, which must type nothing into it. --window-manager runs
+openbox on the X server first; under a window manager on a busy machine
+(--busy-cores starts one busy loop per core for the run) most of those
+repeats reach Qt as a release and a press at one time, unflagged.
 When a check fails, the last screenshot taken is saved beside the program's
 log, as WORK_DIR/x/last-screen.png.
 """
@@ -25,7 +34,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, XSession, check, main, wait_for  # noqa: E402
+from xsession import BusyCores, Failure, KeyWatch, XSession, check, main, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 HIDDEN = "porta"
@@ -41,6 +50,7 @@ EARLIEST_HIDE = NOTICE_TIME - 0.1
 # Keys pressed this soon after the end of a match are ignored.
 END_GUARD = 0.5
 NAME_COLOURS = ("#FAFAFF", "#D3AD69")  # a name in waiting, the current player's
+HELD_REPEATS = 20  # how often the X server repeats a key held down
 
 
 def make_fixture(source_dir, work_dir):
@@ -56,6 +66,7 @@ class Play:
         os.makedirs(self.saved, exist_ok=True)
         self.window = None
         self.last = None  # the latest screenshot, kept for a failure
+        self.keys = None  # a KeyWatch on the window, once the game is open
 
     def screen(self):
         check(self.proc.poll() is None, f"the program ended (status {self.proc.returncode})")
@@ -73,6 +84,28 @@ class Play:
         screen = self.until(what, screen_condition)
         screen.save(os.path.join(self.saved, f"{name}.png"))
         return screen
+
+    def watch_keys(self):
+        """Starts counting the window's key events; a Shift, which changes
+        nothing while a match runs, shows that the count has begun."""
+        self.keys = KeyWatch(self.x, self.window.id, "xev")
+
+        def seen():
+            # Until xev has selected the window's keys, Shifts go unseen.
+            self.x.key("shift")
+            return self.keys.presses("Shift_L") > 0
+        wait_for("xev to see the window's keys", seen)
+
+    def hold(self, key, keysym):
+        """Holds the key down until the X server has repeated it
+        HELD_REPEATS times; returns the time at which it went down."""
+        before = self.keys.presses(keysym)
+        self.x.key_down(key)
+        down_at = time.monotonic()
+        wait_for(f"{HELD_REPEATS} repeats of {key} held down",
+                 lambda: self.keys.presses(keysym) > before + HELD_REPEATS)
+        self.x.key_up(key)
+        return down_at
 
     def notice_comes_and_goes(self, notice, at, keys):
         """Presses keys; the notice must appear at `at` and vanish again no
@@ -133,7 +166,13 @@ def menu(play):
     game = x.wait_for_window(qs.GAME_TITLE, play.proc)
     check(game.id == window.id, "the game opened in a new window instead of the menu's")
     window_is(game, qs.GAME_TITLE, qs.GAME_SIZE)
-    check(game.geometry()[:2] == (left, top), "the window moved when the game opened")
+    # Without a window manager the window stays where it was; a window
+    # manager may move it. Either way all of it lies on the screen.
+    gx, gy, gw, gh = game.geometry()
+    if not x.window_manager:
+        check((gx, gy) == (left, top), f"the window moved from {(left, top)} to {(gx, gy)} when the game opened")
+    check(gx >= 0 and gy >= 0 and gx + gw <= x.width and gy + gh <= x.height,
+          f"the game's window ({gw}x{gh} at {gx}, {gy}) leaves the {x.width}x{x.height} screen")
 
 
 def names_whole(play):
@@ -186,8 +225,8 @@ def match(play):
     x.type("por")
     play.save("match", lambda s: board.shows(s, 1, 2, art.empty_tile("r")), "p, o, r typed into row 1")
     x.type("ta")
-    x.key("Return")
-    return board, starter, time.monotonic()
+    # The finding guess, its Return held down.
+    return board, starter, play.hold("Return", "Return")
 
 
 def match_end(play, board, starter, ended):
@@ -220,38 +259,80 @@ def match_end(play, board, starter, ended):
     check(qs.band_is_empty(screen, qs.END_WORD_AT) and qs.band_is_empty(screen, qs.END_MESSAGE_AT),
           "the end texts stayed on the new match")
     check(not qs.notice_shown(screen, art, "correct-word-warning.png"), "the notice stayed on the new match")
+    check(not qs.notice_shown(screen, art, "five-letters-warning.png"),
+          "the held Return of the finding guess reached the new match")
 
 
-def run(program, sampler, source_dir, work_dir, docs=None):
+def letter_held_across_the_end(play, board):
+    """The next match ends too; a letter held down starts the one after,
+    and types nothing into it: a fresh letter goes into its first tile."""
+    x, art, text = play.x, play.art, play.text
+    x.type(HIDDEN)
+    x.key("Return")
+    ended = time.monotonic()
+    revealed = text(f'A palavra correta era "{HIDDEN.upper()}"', 16)
+    play.until("the second match's end", lambda s: qs.text_shown(s, revealed, qs.END_WORD_AT))
+    wait_for("the end of the match to have been up long enough",
+             lambda: time.monotonic() - ended > END_GUARD)
+    play.hold("x", "x")
+    x.type("p")
+    screen = play.until("a letter in row 0 of the next match",
+                        lambda s: not board.shows(s, 0, 0, art.empty_tile("selected-tile"))
+                        and qs.band_is_empty(s, qs.END_WORD_AT))
+    row = [board.shows(screen, 0, 0, art.empty_tile(k)) for k in ("p", "x")]
+    check(row == [True, False], "the letter held across the end of the match was typed into the next one")
+    check(board.shows(screen, 0, 1, art.empty_tile("selected-tile")),
+          "row 0 of the next match holds more than the one fresh letter")
+
+
+def run(program, sampler, source_dir, work_dir, docs=None, window_manager=None, busy=False):
     fixture = make_fixture(source_dir, work_dir)
     art = qs.Artwork(fixture)
-    with XSession(os.path.join(work_dir, "x")) as x:
-        proc = x.start([program], cwd=fixture, name="quelvo")
-        samples = os.path.join(work_dir, "text-samples")
-        os.makedirs(samples, exist_ok=True)
-        play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir)
-        try:
-            menu(play)
-            match_end(play, *match(play))
-            check(proc.poll() is None, "the program ended")
-        except Failure as failure:
-            if play.last is None:
-                raise
-            path = os.path.join(x.log_dir, "last-screen.png")
-            play.last.save(path)
-            raise Failure(f"{failure}; the last screenshot is {path}") from failure
+    with XSession(os.path.join(work_dir, "x"), window_manager=window_manager) as x:
+        if busy:
+            with BusyCores():
+                play_through(x, program, sampler, fixture, art, work_dir)
+        else:
+            play_through(x, program, sampler, fixture, art, work_dir)
     if docs:
         os.makedirs(docs, exist_ok=True)
         for name in ("menu", "match", "match-end"):
-            shutil.copy(os.path.join(play.saved, f"{name}.png"), docs)
+            shutil.copy(os.path.join(work_dir, "screenshots", f"{name}.png"), docs)
+
+
+def play_through(x, program, sampler, fixture, art, work_dir):
+    proc = x.start([program], cwd=fixture, name="quelvo")
+    samples = os.path.join(work_dir, "text-samples")
+    os.makedirs(samples, exist_ok=True)
+    play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir)
+    try:
+        menu(play)
+        play.watch_keys()
+        board, starter, ended = match(play)
+        match_end(play, board, starter, ended)
+        letter_held_across_the_end(play, board)
+        check(proc.poll() is None, "the program ended")
+    except Failure as failure:
+        if play.last is None:
+            raise
+        path = os.path.join(x.log_dir, "last-screen.png")
+        play.last.save(path)
+        raise Failure(f"{failure}; the last screenshot is {path}") from failure
 
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    docs = None
+    docs = window_manager = None
     if "--docs" in args:
         i = args.index("--docs")
         docs = os.path.abspath(args[i + 1])
         del args[i:i + 2]
+    if "--window-manager" in args:
+        i = args.index("--window-manager")
+        window_manager = args[i + 1]
+        del args[i:i + 2]
+    busy = "--busy-cores" in args
+    if busy:
+        args.remove("--busy-cores")
     program, sampler, source_dir, work_dir = (os.path.abspath(a) for a in args)
-    main(lambda: run(program, sampler, source_dir, work_dir, docs))
+    main(lambda: run(program, sampler, source_dir, work_dir, docs, window_manager, busy))

@@ -226,11 +226,54 @@ class Window:
             ["import", "-window", self.id, "-depth", "8", "ppm:-"], binary=True))
 
 
-class XSession:
-    """Xvfb on a free display, with a US keyboard layout."""
+class KeyWatch:
+    """Counts the key events that the X server delivers to a window, as xev
+    reports them to a second client: proof that a held key has repeated."""
 
-    def __init__(self, log_dir, width=1280, height=1024):
+    def __init__(self, session, wid, name):
+        self.path = os.path.join(session.log_dir, f"{name}.log")
+        self.log = open(self.path, "w")
+        # Line-buffered, so that each event is in the file as it comes.
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", wid, "-event", "keyboard"],
+                                     env=session.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        session.programs.append((self.proc, self.log))
+
+    def presses(self, keysym):
+        """How many presses of the key xev has seen so far."""
+        with open(self.path, errors="replace") as log:
+            blocks = log.read().split("\n\n")
+        return sum(1 for block in blocks
+                   if block.startswith("KeyPress event") and f", {keysym})" in block)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+
+
+class BusyCores:
+    """One busy loop on every core this process may run on, for as long as
+    the block runs; ends exactly the processes it started."""
+
+    def __enter__(self):
+        self.procs = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+                      for _ in range(len(os.sched_getaffinity(0)))]
+        return self
+
+    def __exit__(self, *exc):
+        for proc in self.procs:
+            proc.kill()
+            proc.wait()
+
+
+class XSession:
+    """Xvfb on a free display, with a US keyboard layout; with
+    window_manager="openbox", that window manager runs on it."""
+
+    def __init__(self, log_dir, width=1280, height=1024, window_manager=None):
         self.log_dir = log_dir
+        self.width, self.height, self.window_manager = width, height, window_manager
         os.makedirs(log_dir, exist_ok=True)
         for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "setxkbmap", "import", "convert"):
             check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
@@ -255,6 +298,19 @@ class XSession:
         self.env.setdefault("DBUS_SESSION_BUS_ADDRESS", "disabled:")
         self.tool(["setxkbmap", "us"])
         self.programs = []
+        if window_manager:
+            self._start_window_manager(window_manager)
+
+    def _start_window_manager(self, name):
+        check(name == "openbox", f"no support for the window manager {name!r}")
+        check(shutil.which("openbox"), "openbox is not installed (scripts/setup installs it)")
+        # Its stock configuration; no session manager, no autostart.
+        self.start(["openbox", "--sm-disable"], cwd=self.log_dir, name="openbox")
+
+        def managed():
+            out = self.tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return "window id" in out
+        wait_for("openbox to manage the screen", managed)
 
     def _read_display(self, fd):
         text = b""
@@ -302,6 +358,12 @@ class XSession:
     # routes them to, exactly as a real keyboard's would.
     def key(self, *keys):
         self.tool(["xdotool", "key", "--delay", "40", *keys])
+
+    def key_down(self, key):
+        self.tool(["xdotool", "keydown", key])
+
+    def key_up(self, key):
+        self.tool(["xdotool", "keyup", key])
 
     def type(self, text):
         self.tool(["xdotool", "type", "--delay", "40", text])
