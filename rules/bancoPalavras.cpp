@@ -1,9 +1,9 @@
 #include "bancoPalavras.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <new>
-#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -22,15 +22,15 @@ namespace {
 constexpr std::size_t most_list_bytes = std::size_t{64} << 20;
 constexpr std::size_t most_lines = std::size_t{1} << 23;
 constexpr std::size_t longest_line = 1024;
-// Lower-casing lengthens a line by half at most (U+0130 becomes two
-// characters), so this much room takes any line's list form.
-constexpr std::size_t list_form_room = 2 * longest_line;
-constexpr std::size_t cleared_ahead = std::size_t{64} << 10;
-// A slot of the folded index: word number plus one below, hash bits above.
-constexpr unsigned slot_word_bits = 24;
-constexpr std::uint32_t slot_word_mask = (std::uint32_t{1} << slot_word_bits) - 1;
-static_assert(most_lines < slot_word_mask);
-constexpr std::size_t prefetch_distance = 16;
+// ICU folds a line beyond ASCII and Latin-1 in 10 to 50 µs a byte (Han
+// script, the slowest measured), so this much of them takes at most about
+// 1.6 s; the shipped list has none.
+constexpr std::size_t most_unusual_bytes = std::size_t{32} << 10;
+// The hidden words' length, whose words are sorted out while reading.
+constexpr std::size_t play_length = 5;
+// Room for the word numbers at the outset: the shipped list's lines average
+// eleven bytes, so a list of Portuguese words rarely needs more.
+constexpr std::size_t bytes_per_line_expected = 8;
 
 std::string shownPath(const std::string& path)
 {
@@ -48,10 +48,41 @@ std::string withThousands(std::size_t number)
     return digits;
 }
 
+// Every message that loading and drawing give, in one place.
+std::runtime_error unreadable(const std::string& path, const std::string& reason)
+{
+    return std::runtime_error("Cannot read the word list \"" + path + "\": " + reason + ".");
+}
+
 std::runtime_error tooLarge(const std::string& path, const std::string& bound)
 {
     return std::runtime_error("The word list \"" + path + "\" is too large: a word list of at most "
                               + bound + " is expected.");
+}
+
+std::runtime_error lineTooLong(const std::string& path, std::size_t line, std::size_t line_bytes)
+{
+    return std::runtime_error("Cannot use the word list \"" + path + "\": line " + withThousands(line) + " is "
+                              + withThousands(line_bytes) + " bytes long; the list holds one word a line.");
+}
+
+std::runtime_error tooManyUnusual(const std::string& path)
+{
+    return std::runtime_error("Cannot use the word list \"" + path
+                              + "\": it has too many words beyond ASCII and Latin-1 letters; at most "
+                                "32 KiB of such lines is expected.");
+}
+
+std::runtime_error notUtf8(const std::string& path, std::size_t line, std::size_t offset)
+{
+    return std::runtime_error("The word list \"" + path + "\" is not valid UTF-8: line " + std::to_string(line)
+                              + ", byte offset " + std::to_string(offset) + " from the start of the file.");
+}
+
+std::runtime_error noWordOf(const std::string& path, int length)
+{
+    return std::runtime_error("The word list \"" + path + "\" has no word of " + std::to_string(length)
+                              + " characters, so no match can start.");
 }
 
 std::runtime_error outOfMemory(const std::string& path)
@@ -65,7 +96,7 @@ RegularFile readWholeFile(const std::string& path)
     if (file.refusal() == RegularFile::Refusal::too_large)
         throw tooLarge(path, "64 MiB");
     if (file.refusal() != RegularFile::Refusal::none)
-        throw std::runtime_error("Cannot read the word list \"" + path + "\": " + file.reason() + ".");
+        throw unreadable(path, file.reason());
     return file;
 }
 
@@ -94,19 +125,9 @@ std::size_t lineAfter(std::string_view text, std::size_t end)
     return end + (crlf ? 2 : 1);
 }
 
-std::uint32_t slotValue(std::uint32_t hash, std::uint32_t word)
+std::size_t lineLength(std::string_view text, std::size_t start)
 {
-    return hash << slot_word_bits | (word + 1);
-}
-
-std::uint32_t slotWord(std::uint32_t slot)
-{
-    return (slot & slot_word_mask) - 1;
-}
-
-bool sameHashBits(std::uint32_t slot, std::uint32_t hash)
-{
-    return (slot ^ slotValue(hash, 0)) >> slot_word_bits == 0;
+    return std::min(text.find_first_of("\n\r", start), text.size()) - start;
 }
 
 } // namespace
@@ -115,17 +136,23 @@ BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
 {
     try {
-        load(readWholeFile(file_path).bytes());
+        RegularFile file = readWholeFile(file_path);
+        const std::size_t size = file.bytes().size();
+        load(file.release(), size);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(file_path);
     }
 }
 
-BancoPalavras::BancoPalavras(std::string_view text, std::string name)
+BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     : file_path(std::move(name))
 {
     try {
-        load(text);
+        if (list.size() > most_list_bytes)
+            throw tooLarge(file_path, "64 MiB");
+        auto bytes = std::make_unique_for_overwrite<char[]>(list.size() + 1);
+        list.copy(bytes.get(), list.size());
+        load(std::move(bytes), list.size());
     } catch (const std::bad_alloc&) {
         throw outOfMemory(file_path);
     }
@@ -133,156 +160,172 @@ BancoPalavras::BancoPalavras(std::string_view text, std::string name)
 
 BancoPalavras::~BancoPalavras() = default;
 
-// The hashes go as soon as they have served, so that the peak stays near
-// the text, the list forms and a few words a line.
-void BancoPalavras::load(std::string_view text)
+void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
 {
-    std::vector<std::uint32_t> hashes;
-    std::vector<std::uint16_t> lengths;
-    readLines(text, hashes, lengths);
-    word_starts.shrink_to_fit();
-    buildFoldedIndex(hashes);
-    std::vector<std::uint32_t>().swap(hashes);
-    buildCandidates(lengths);
+    text = std::move(bytes);
+    text_size = size;
+    text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
+    readLines();
+    foldUnusualWords();
+    placeForms(folded_indexes[play_length], play_length);
 }
 
-// Each line is taken by the Latin-1 shortcut, which also finds its end, or
-// else checked and given to ICU.
-void BancoPalavras::readLines(std::string_view text, std::vector<std::uint32_t>& hashes,
-                              std::vector<std::uint16_t>& lengths)
+// The one pass: each line is lower-cased where it lies by the Latin-1
+// shortcut, or checked and given to ICU, and the words of five-letter play
+// are set aside as they come.
+void BancoPalavras::readLines()
 {
-    // A list form is never longer than its line unless ICU lengthened it.
-    // The room is cleared a little at a time, just ahead of use.
-    word_list.reserve(text.size() + list_form_room);
-    std::size_t list_bytes = 0;
-    std::string folded(longest_line, '\0');
-    std::string icu_list;
-    std::string icu_folded;
-    word_starts.assign(1, 0);
-    for (std::size_t start = 0, line = 1; start < text.size(); ++line) {
+    const std::string_view all(text.get(), text_size);
+    const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
+    word_starts.reserve(expected_lines);
+    word_bytes.reserve(expected_lines);
+    folded_bytes.reserve(expected_lines);
+    FoldedIndex& five = folded_indexes[play_length];
+    std::vector<std::uint32_t>& five_characters = candidates[play_length];
+    std::size_t unusual_bytes = 0;
+    for (std::size_t start = 0, line = 1; start < text_size; ++line) {
         if (line > most_lines)
             throw tooLarge(file_path, withThousands(most_lines) + " lines");
-        if (word_list.size() < list_bytes + list_form_room)
-            word_list.resize(list_bytes + list_form_room + cleared_ahead);
-        char* const list_out = word_list.data() + list_bytes;
+        const auto word = static_cast<std::uint32_t>(line - 1);
         std::size_t line_bytes = 0;
-        if (const auto written = WordForms::writeLatin1Line(text.substr(start), list_out,
-                                                            folded.data(), longest_line)) {
-            line_bytes = written->line_bytes; // white space trimmed off took no room
-            refuseLongLine(line, line_bytes);
-            list_bytes += written->list_bytes;
-            hashes.push_back(folded_hash(std::string_view(folded.data(), written->folded_bytes)));
-            lengths.push_back(static_cast<std::uint16_t>(written->characters));
+        std::size_t characters = 0;
+        if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
+            line_bytes = latin1->line_bytes;
+            if (line_bytes > longest_line)
+                throw lineTooLong(file_path, line, line_bytes);
+            characters = latin1->characters;
+            word_starts.push_back(static_cast<std::uint32_t>(start + latin1->list_start));
+            word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
+            folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
+            if (latin1->folded_bytes == play_length) {
+                WordForms::appendFoldedForm(listForm(word), five.forms);
+                five.words.push_back(word);
+            }
         } else {
-            line_bytes = std::min(text.find_first_of("\n\r", start), text.size()) - start;
-            const std::string_view line_text = text.substr(start, line_bytes);
-            refuseLongLine(line, line_bytes);
+            line_bytes = lineLength(all, start);
+            if (line_bytes > longest_line)
+                throw lineTooLong(file_path, line, line_bytes);
+            const std::string_view line_text = all.substr(start, line_bytes);
             if (const auto bad = firstInvalidUtf8(line_text))
-                throw std::runtime_error("The word list \"" + file_path + "\" is not valid UTF-8: line "
-                                         + std::to_string(line) + ", byte offset "
-                                         + std::to_string(start + *bad) + " from the start of the file.");
-            icu_list.clear();
-            icu_folded.clear();
-            const std::size_t characters = WordForms::appendForms(line_text, icu_list, icu_folded);
-            icu_list.copy(list_out, icu_list.size());
-            list_bytes += icu_list.size();
-            hashes.push_back(folded_hash(icu_folded));
-            lengths.push_back(static_cast<std::uint16_t>(characters));
+                throw notUtf8(file_path, line, start + *bad);
+            unusual_bytes += line_bytes;
+            if (unusual_bytes > most_unusual_bytes)
+                throw tooManyUnusual(file_path);
+            const std::size_t list_start = unusual_list_forms.size();
+            WordForms::appendListFormIcu(line_text, unusual_list_forms);
+            word_starts.push_back(static_cast<std::uint32_t>(text_size + list_start));
+            word_bytes.push_back(static_cast<std::uint16_t>(unusual_list_forms.size() - list_start));
+            folded_bytes.push_back(0); // made after the pass, in unusual_words
+            characters = WordForms::countCharacters(listForm(word));
+            unusual_words.emplace_back(word, std::string());
         }
-        word_starts.push_back(static_cast<std::uint32_t>(list_bytes));
-        start = lineAfter(text, start + line_bytes);
+        if (characters == play_length)
+            five_characters.push_back(word);
+        start = lineAfter(all, start + line_bytes);
     }
-    word_list.resize(list_bytes);
 }
 
-void BancoPalavras::refuseLongLine(std::size_t line, std::size_t line_bytes) const
+// After the pass, so that a list with too many of them is refused before ICU
+// spends any time on it.
+void BancoPalavras::foldUnusualWords()
 {
-    if (line_bytes > longest_line)
-        throw std::runtime_error("Cannot use the word list \"" + file_path + "\": line " + withThousands(line)
-                                 + " is " + withThousands(line_bytes) + " bytes long; the list holds one word a line.");
+    FoldedIndex& five = folded_indexes[play_length];
+    for (auto& [word, folded] : unusual_words) {
+        WordForms::appendFoldedForm(listForm(word), folded);
+        if (folded.size() == play_length) {
+            five.forms += folded;
+            five.words.push_back(word);
+        }
+    }
 }
 
-// Words are placed in file order, so a later word folding alike takes the
-// slot of an earlier one.
-void BancoPalavras::buildFoldedIndex(const std::vector<std::uint32_t>& hashes)
+// Of two words folding alike the later one in the file takes the slot,
+// whatever order the forms came in.
+void BancoPalavras::placeForms(FoldedIndex& index, std::size_t form_bytes) const
 {
-    folded_index.assign(hashes.size() + hashes.size() / 2 + 1, 0);
-    std::string stored_scratch;
-    std::string placed_scratch;
-    for (std::uint32_t word = 0; word < hashes.size(); ++word) {
-        // The slots are met in no order: asking for one a few words ahead
-        // hides most of the wait for memory.
-        if (word + prefetch_distance < hashes.size())
-            __builtin_prefetch(folded_index.data() + slotOf(hashes[word + prefetch_distance]));
-        const std::uint32_t hash = hashes[word];
-        std::size_t slot = slotOf(hash);
-        for (; folded_index[slot] != 0; slot = nextSlot(slot)) {
-            const std::uint32_t stored = slotWord(folded_index[slot]);
-            if (sameHashBits(folded_index[slot], hash)
-                && (listForm(stored) == listForm(word)
-                    || foldedForm(stored, stored_scratch) == foldedForm(word, placed_scratch)))
+    const std::size_t count = index.words.size();
+    index.slots.assign(count + count / 2 + 1, 0);
+    for (std::uint32_t form = 0; form < count; ++form) {
+        const std::string_view key(index.forms.data() + form * form_bytes, form_bytes);
+        std::size_t slot = (std::uint64_t{folded_hash(key)} * index.slots.size()) >> 32;
+        for (; index.slots[slot] != 0; slot = slot + 1 == index.slots.size() ? 0 : slot + 1) {
+            const std::uint32_t placed = index.slots[slot] - 1;
+            if (std::memcmp(index.forms.data() + placed * form_bytes, key.data(), form_bytes) == 0)
                 break;
         }
-        folded_index[slot] = slotValue(hash, word);
+        if (index.slots[slot] == 0 || index.words[index.slots[slot] - 1] < index.words[form])
+            index.slots[slot] = form + 1;
     }
 }
 
-// A counting sort by length keeps file order within each length.
-void BancoPalavras::buildCandidates(const std::vector<std::uint16_t>& lengths)
+// Folds each word of that length, and only those: the pass counted every
+// folded form's bytes.
+const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_bytes) const
 {
-    const std::size_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-    length_starts.assign(longest + 2, 0);
-    for (const std::uint16_t length : lengths)
-        ++length_starts[length + std::size_t{1}];
-    std::partial_sum(length_starts.begin(), length_starts.end(), length_starts.begin());
-    std::vector<std::uint32_t> next(length_starts.begin(), length_starts.end() - 1);
-    candidates.resize(lengths.size());
-    for (std::uint32_t word = 0; word < lengths.size(); ++word)
-        candidates[next[lengths[word]]++] = word;
+    if (const auto built = folded_indexes.find(form_bytes); built != folded_indexes.end())
+        return built->second;
+    // Sized first, so that the tables of every length together stay within
+    // the folded forms and a few words a line.
+    const auto of_length = [form_bytes](const auto& unusual) { return unusual.second.size() == form_bytes; };
+    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes)
+                                                + std::count_if(unusual_words.begin(), unusual_words.end(), of_length));
+    FoldedIndex index;
+    index.forms.reserve(count * form_bytes);
+    index.words.reserve(count);
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+        if (word_starts[word] < text_size && folded_bytes[word] == form_bytes) {
+            WordForms::appendFoldedForm(listForm(word), index.forms);
+            index.words.push_back(word);
+        }
+    }
+    for (const auto& [word, folded] : unusual_words) {
+        if (folded.size() == form_bytes) {
+            index.forms += folded;
+            index.words.push_back(word);
+        }
+    }
+    placeForms(index, form_bytes);
+    return folded_indexes.emplace(form_bytes, std::move(index)).first->second;
 }
 
-// The hash scaled onto the table's size, by its high bits; the slot keeps
-// its low bits.
-std::size_t BancoPalavras::slotOf(std::uint32_t hash) const
+const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t characters)
 {
-    return static_cast<std::size_t>((std::uint64_t{hash} * folded_index.size()) >> 32);
-}
-
-std::size_t BancoPalavras::nextSlot(std::size_t slot) const
-{
-    return slot + 1 == folded_index.size() ? 0 : slot + 1;
+    if (const auto built = candidates.find(characters); built != candidates.end())
+        return built->second;
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+        if (word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters)
+            words.push_back(word);
+    }
+    words.shrink_to_fit();
+    return candidates.emplace(characters, std::move(words)).first->second;
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
 {
-    return std::string_view(word_list).substr(word_starts[word], word_starts[word + 1] - word_starts[word]);
-}
-
-std::string_view BancoPalavras::foldedForm(std::uint32_t word, std::string& scratch) const
-{
-    scratch.clear();
-    WordForms::appendFoldedForm(listForm(word), scratch);
-    return scratch;
+    const std::size_t start = word_starts[word];
+    if (start < text_size)
+        return {text.get() + start, word_bytes[word]};
+    return std::string_view(unusual_list_forms).substr(start - text_size, word_bytes[word]);
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)
 {
-    const auto length = static_cast<std::size_t>(wordLen);
-    if (wordLen < 0 || length + 1 >= length_starts.size() || length_starts[length] == length_starts[length + 1])
-        throw std::runtime_error("The word list \"" + file_path + "\" has no word of "
-                                 + std::to_string(wordLen) + " characters, so no match can start.");
-    std::uniform_int_distribution<std::uint32_t> pick(length_starts[length], length_starts[length + 1] - 1);
-    return std::string(listForm(candidates[pick(RandomGenerator::engine())]));
+    if (wordLen < 0 || candidatesOf(static_cast<std::size_t>(wordLen)).empty())
+        throw noWordOf(file_path, wordLen);
+    const std::vector<std::uint32_t>& words = candidatesOf(static_cast<std::size_t>(wordLen));
+    std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(words.size() - 1));
+    return std::string(listForm(words[pick(RandomGenerator::engine())]));
 }
 
 std::optional<std::string> BancoPalavras::verifyWord(const std::string& word) const
 {
-    const std::uint32_t hash = folded_hash(word);
-    std::string scratch;
-    for (std::size_t slot = slotOf(hash); folded_index[slot] != 0; slot = nextSlot(slot)) {
-        const std::uint32_t stored = slotWord(folded_index[slot]);
-        if (sameHashBits(folded_index[slot], hash) && foldedForm(stored, scratch) == word)
-            return std::string(listForm(stored));
+    const FoldedIndex& index = foldedIndex(word.size());
+    std::size_t slot = (std::uint64_t{folded_hash(word)} * index.slots.size()) >> 32;
+    for (; index.slots[slot] != 0; slot = slot + 1 == index.slots.size() ? 0 : slot + 1) {
+        const std::uint32_t form = index.slots[slot] - 1;
+        if (std::string_view(index.forms).substr(form * word.size(), word.size()) == word)
+            return std::string(listForm(index.words[form]));
     }
     return std::nullopt;
 }

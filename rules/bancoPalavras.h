@@ -1,19 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "seededHash.h"
 
-// The word list, loaded once from a UTF-8 file in one pass on the calling
-// thread: draws hidden words and finds typed entries by their folded
-// (accent-free) form. Owned by the controller. Loading throws
-// std::runtime_error with a message that names the file and says what is
-// wrong, also when memory runs out; a list over 64 MiB, over 8,388,608 lines
-// or with a line over 1,024 bytes is refused.
+// The word list, loaded once from a UTF-8 file on the calling thread: draws
+// hidden words and finds typed entries by their folded (accent-free) form.
+// Owned by the controller. One pass over the file builds what five-letter
+// play needs; the words of any other length are gathered on the first call
+// that asks for that length, so a bank is for one thread at a time. Loading
+// throws std::runtime_error with a message that names the file and says what
+// is wrong, also when memory runs out; a list over 64 MiB, over 8,388,608
+// lines, with a line over 1,024 bytes or with over 32 KiB of lines beyond
+// ASCII and Latin-1 is refused.
 class BancoPalavras {
 public:
     explicit BancoPalavras(const std::string& file_path);
@@ -28,39 +34,49 @@ public:
     std::optional<std::string> verifyWord(const std::string& word) const;
 
 private:
-    void load(std::string_view text);
-    // Fills word_list and word_starts; gives back, for every word, the hash
-    // of its folded form and its length in characters.
-    void readLines(std::string_view text, std::vector<std::uint32_t>& hashes,
-                   std::vector<std::uint16_t>& lengths);
-    void refuseLongLine(std::size_t line, std::size_t line_bytes) const;
-    void buildFoldedIndex(const std::vector<std::uint32_t>& hashes);
-    void buildCandidates(const std::vector<std::uint16_t>& lengths);
+    // The words whose folded forms have one length: those forms back to back
+    // in `forms`, the word of each in `words`, and open addressing with
+    // linear probing over them in `slots` (0 when empty, else a form's number
+    // plus one), one slot in three left empty. Of the words folding alike it
+    // finds the last one of the file.
+    struct FoldedIndex {
+        std::string forms;
+        std::vector<std::uint32_t> words;
+        std::vector<std::uint32_t> slots;
+    };
 
-    std::size_t slotOf(std::uint32_t hash) const;
-    std::size_t nextSlot(std::size_t slot) const;
+    void load(std::unique_ptr<char[]> bytes, std::size_t size);
+    void readLines();
+    void foldUnusualWords();
+    void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
+    const FoldedIndex& foldedIndex(std::size_t form_bytes) const;
+    const std::vector<std::uint32_t>& candidatesOf(std::size_t characters);
     std::string_view listForm(std::uint32_t word) const;
-    // The folded form of a word, made again from its list form in `scratch`.
-    std::string_view foldedForm(std::uint32_t word, std::string& scratch) const;
 
     // Absolute path of the file, or the name given with the text; kept for
     // messages.
     std::string file_path;
-    // Every list form in file order, back to back: word i is
-    // word_list[word_starts[i], word_starts[i + 1]).
-    std::string word_list;
+    // The file, each line of ASCII and Latin-1 lower-cased where it lies, so
+    // that its list form is a part of it.
+    std::unique_ptr<char[]> text;
+    std::size_t text_size = 0;
+    // The list forms that ICU made, back to back.
+    std::string unusual_list_forms;
+    // Word i's list form is word_bytes[i] bytes from word_starts[i] in text,
+    // or, from text_size on, in unusual_list_forms. folded_bytes[i] is the
+    // length of its folded form, for a word of the text.
     std::vector<std::uint32_t> word_starts;
+    std::vector<std::uint16_t> word_bytes;
+    std::vector<std::uint16_t> folded_bytes;
+    // The words whose list form ICU made, in file order, with their folded
+    // forms.
+    std::vector<std::pair<std::uint32_t, std::string>> unusual_words;
     // Of the folded forms; made afresh at each load.
     SeededHash folded_hash;
-    // Open addressing with linear probing over the folded forms, one slot in
-    // three left empty. A slot holds 0 when empty, else the word number plus
-    // one in its low bits and the low bits of its key's hash above them, so
-    // that a probe seldom folds a word only to find it differs. Of the words
-    // folding alike it holds the last one of the file.
-    std::vector<std::uint32_t> folded_index;
-    // Word numbers sorted by length in characters, file order within a
-    // length: those of length n are candidates[length_starts[n],
-    // length_starts[n + 1]).
-    std::vector<std::uint32_t> candidates;
-    std::vector<std::uint32_t> length_starts;
+    // By the folded form's length, and by the list form's length in
+    // characters: the words of five-letter play from the load on, any other
+    // length from the first call that asks for it.
+    mutable std::map<std::size_t, FoldedIndex> folded_indexes;
+    // Word numbers in file order.
+    std::map<std::size_t, std::vector<std::uint32_t>> candidates;
 };

@@ -1,9 +1,7 @@
 #include "wordForms.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -45,62 +43,33 @@ bool isAscii(unsigned char byte)
     return byte < 0x80;
 }
 
-// ICU's white space among the ASCII characters, looked up once: trimming
-// asks for it at both ends of every line.
-const std::array<bool, 0x80> ascii_white_space = [] {
-    std::array<bool, 0x80> table{};
+// White space that trimming removes on the shortcut, looked up once: ICU's
+// white space among the ASCII characters (characters from U+00C0 to U+00FF
+// are never white space), line ends left out since they end the line.
+const std::array<bool, 0x100> trimmable = [] {
+    std::array<bool, 0x100> table{};
     for (UChar32 c = 0; c < 0x80; ++c)
-        table[static_cast<std::size_t>(c)] = u_isUWhiteSpace(c) != 0;
+        table[static_cast<std::size_t>(c)] = u_isUWhiteSpace(c) != 0 && c != '\n' && c != '\r';
     return table;
 }();
 
-// White space that trimming removes on the shortcut: characters from U+00C0
-// to U+00FF are never white space, so only ASCII bytes need asking. Line
-// ends are white space too, but they end the line instead.
 bool isTrimmable(char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return isAscii(byte) && ascii_white_space[byte] && byte != '\n' && byte != '\r';
+    return trimmable[static_cast<unsigned char>(c)];
 }
 
-constexpr std::uint64_t high_bits = 0x8080808080808080;
-constexpr std::uint64_t byte_ones = 0x0101010101010101;
+// Each ASCII byte lower-cased, and 0 for the line ends and for every byte
+// from 0x80 on, so that the loop over a line asks one question of most
+// bytes: the shipped list's lines took 45.7 instead of 58.7 million
+// instructions.
+const std::array<unsigned char, 0x100> ascii_lowered = [] {
+    std::array<unsigned char, 0x100> table{};
+    for (unsigned c = 1; c < 0x80; ++c)
+        table[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    table['\n'] = table['\r'] = 0;
+    return table;
+}();
 
-// Eight ASCII bytes lower-cased at once: the high bit of each byte, after the
-// two additions, tells whether it is at least 'A' and whether it is above 'Z';
-// no addition carries into the next byte since every byte is below 0x80.
-std::uint64_t lowerAscii8(std::uint64_t bytes)
-{
-    const std::uint64_t from_a = bytes + byte_ones * (0x80 - 'A');
-    const std::uint64_t above_z = bytes + byte_ones * (0x7F - 'Z');
-    const std::uint64_t upper = from_a & ~above_z & high_bits;
-    return bytes | (upper >> 2); // 0x80 >> 2 is the case bit 0x20
-}
-
-// The high bit of every byte of `bytes` that is zero, with no false alarms
-// (unlike the shorter test that only tells whether there is one).
-std::uint64_t zeroBytes(std::uint64_t bytes)
-{
-    constexpr std::uint64_t low_bits = ~high_bits;
-    return ~(((bytes & low_bits) + low_bits) | bytes | low_bits);
-}
-
-// The high bit of every line-end byte.
-std::uint64_t lineEnds8(std::uint64_t bytes)
-{
-    return zeroBytes(bytes ^ (byte_ones * '\n')) | zeroBytes(bytes ^ (byte_ones * '\r'));
-}
-
-// Eight ASCII bytes with no line end among them.
-bool isPlainAscii8(std::uint64_t bytes)
-{
-    return (bytes & high_bits) == 0 && lineEnds8(bytes) == 0;
-}
-
-unsigned char lowerAscii(unsigned char byte)
-{
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
 
 // The continuation byte of the lower-case form of a character U+00C0..U+00FF.
 unsigned char lowerLatin1(unsigned char continuation)
@@ -173,132 +142,61 @@ const icu::Transliterator& toAscii()
 
 } // namespace
 
-namespace {
-
-// Most lines are a short word of plain ASCII letters: such a line is taken
-// sixteen bytes at a time, without a branch per byte. Nothing when the line
-// is not one, or the text or the room too short to read or write sixteen bytes.
-std::optional<WordForms::Written> writeShortAsciiLine(std::string_view text, char* list_out,
-                                                      char* folded_out, std::size_t room)
+// One pass over the line, each byte lower-cased where it lies. The counts
+// live in locals rather than in the result, which every byte stored through
+// `p` might alias (58.7 instead of 67.5 million instructions for the shipped
+// list), and the line end that must come is the only bound (39.1 instead of
+// 45.7 million).
+std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
 {
-    constexpr std::size_t width = 2 * sizeof(std::uint64_t);
-    if (text.size() < width || room < width)
-        return std::nullopt;
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, text.data(), sizeof first);
-    std::memcpy(&second, text.data() + sizeof first, sizeof second);
-    const std::uint64_t ends_first = lineEnds8(first);
-    const std::uint64_t ends_second = lineEnds8(second);
-    std::size_t length = 0;
-    std::uint64_t high_before_end = 0;
-    // x & (x - 1 with x the lowest end flag) keeps the bytes before the end.
-    if (ends_first != 0) {
-        const std::uint64_t end_bit = ends_first & (~ends_first + 1);
-        length = static_cast<std::size_t>(std::countr_zero(ends_first)) / 8;
-        high_before_end = first & (end_bit - 1) & high_bits;
-    } else if (ends_second != 0) {
-        const std::uint64_t end_bit = ends_second & (~ends_second + 1);
-        length = sizeof first + static_cast<std::size_t>(std::countr_zero(ends_second)) / 8;
-        high_before_end = (first & high_bits) | (second & (end_bit - 1) & high_bits);
-    } else {
-        return std::nullopt;
-    }
-    if (length == 0 || high_before_end != 0 || isTrimmable(text[0]) || isTrimmable(text[length - 1]))
-        return std::nullopt;
-    // Bytes past the end may be anything; a carry from them only runs on
-    // towards later bytes, and what is written there is never used.
-    first = lowerAscii8(first);
-    second = lowerAscii8(second);
-    std::memcpy(list_out, &first, sizeof first);
-    std::memcpy(list_out + sizeof first, &second, sizeof second);
-    std::memcpy(folded_out, &first, sizeof first);
-    std::memcpy(folded_out + sizeof first, &second, sizeof second);
-    return WordForms::Written{length, length, length, length};
-}
-
-} // namespace
-
-std::optional<WordForms::Written> WordForms::writeLatin1Line(std::string_view text,
-                                                            char* list_out, char* folded_out,
-                                                            std::size_t room)
-{
-    const char* const begin = text.data();
-    const char* const limit = begin + text.size();
-    if (const auto short_line = writeShortAsciiLine(text, list_out, folded_out, room))
-        return short_line;
-    const char* p = begin;
-    while (p < limit && isTrimmable(*p))
+    char* p = text;
+    while (isTrimmable(*p))
         ++p;
-    Written written{0, 0, 0, 0};
-    auto put = [&](char list_byte, char folded_byte) {
-        list_out[written.list_bytes++] = list_byte;
-        folded_out[written.folded_bytes++] = folded_byte;
-    };
-    for (;;) {
-        // Runs of ASCII, the bulk of the list, eight bytes at a time.
-        std::uint64_t eight = 0;
-        while (limit - p >= 8 && written.list_bytes + 8 <= room
-               && (std::memcpy(&eight, p, sizeof eight), isPlainAscii8(eight))) {
-            eight = lowerAscii8(eight);
-            std::memcpy(list_out + written.list_bytes, &eight, sizeof eight);
-            std::memcpy(folded_out + written.folded_bytes, &eight, sizeof eight);
-            written.list_bytes += 8;
-            written.folded_bytes += 8;
-            written.characters += 8;
-            p += 8;
-        }
-        if (p == limit || *p == '\n' || *p == '\r')
-            break;
+    char* const list_start = p;
+    std::size_t latin1_letters = 0;
+    std::size_t two_letter_folds = 0; // ß, æ and þ
+    for (;; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
-        // An ASCII character takes one byte of room, a Latin-1 letter two.
-        if (written.list_bytes + (isAscii(byte) ? 1 : 2) > room)
-            return std::nullopt;
-        ++written.characters;
-        if (isAscii(byte)) {
-            put(static_cast<char>(lowerAscii(byte)), static_cast<char>(lowerAscii(byte)));
-            ++p;
+        if (const unsigned char lower = ascii_lowered[byte]; lower != 0) {
+            *p = static_cast<char>(lower);
             continue;
         }
-        if (byte != latin1_lead || limit - p < 2 || !U8_IS_TRAIL(p[1]))
+        if (byte == '\n' || byte == '\r')
+            break;
+        if (byte == 0)
+            continue;
+        // A line end follows, so p[1] may be read.
+        if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
             return std::nullopt;
         const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
         const char* fold = foldLatin1(continuation);
         if (fold == nullptr)
             return std::nullopt;
-        // A folded character never takes more bytes than the character itself.
-        put(static_cast<char>(latin1_lead), fold[0]);
-        list_out[written.list_bytes++] = static_cast<char>(continuation);
-        if (fold[1] != '\0')
-            folded_out[written.folded_bytes++] = fold[1];
-        p += 2;
+        *++p = static_cast<char>(continuation);
+        ++latin1_letters;
+        two_letter_folds += fold[1] == '\0' ? 0 : 1;
     }
-    written.line_bytes = static_cast<std::size_t>(p - begin);
-    // Trailing white space is ASCII, written alike to both forms.
-    while (written.list_bytes > 0 && isTrimmable(list_out[written.list_bytes - 1])) {
-        --written.list_bytes;
-        --written.folded_bytes;
-        --written.characters;
-    }
-    return written;
+    // Trailing white space is ASCII.
+    const char* list_end = p;
+    while (list_end > list_start && isTrimmable(list_end[-1]))
+        --list_end;
+    const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
+    const std::size_t characters = list_bytes - latin1_letters;
+    return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
+                      list_bytes, characters, characters + two_letter_folds};
 }
 
 std::size_t WordForms::appendForms(std::string_view line, std::string& list_out,
                                    std::string& folded_out)
 {
-    const std::size_t list_size = list_out.size();
-    const std::size_t folded_size = folded_out.size();
-    list_out.resize(list_size + line.size());
-    folded_out.resize(folded_size + line.size());
-    const auto written = writeLatin1Line(line, list_out.data() + list_size,
-                                         folded_out.data() + folded_size, line.size());
-    if (written && written->line_bytes == line.size()) {
-        list_out.resize(list_size + written->list_bytes);
-        folded_out.resize(folded_size + written->folded_bytes);
-        return written->characters;
+    std::string lowered = std::string(line) + '\n';
+    const auto latin1 = lowerLatin1Line(lowered.data());
+    if (latin1 && latin1->line_bytes == line.size()) {
+        const std::string_view list_form = std::string_view(lowered).substr(latin1->list_start, latin1->list_bytes);
+        list_out += list_form;
+        appendFoldedLatin1(list_form, folded_out);
+        return latin1->characters;
     }
-    list_out.resize(list_size);
-    folded_out.resize(folded_size);
     const std::size_t list_start = list_out.size();
     appendListFormIcu(line, list_out);
     const std::string_view list_form = std::string_view(list_out).substr(list_start);

@@ -18,23 +18,22 @@ public:
     // ICU transliterator that makes the folded form.
     static constexpr const char* transliterator_id = "Any-Latin; Latin-ASCII";
 
-    struct Written {
+    struct Latin1Line {
         std::size_t line_bytes; // up to the line end, which is not included
+        std::size_t list_start; // past the white space that starts the line
         std::size_t list_bytes;
-        std::size_t folded_bytes;
         std::size_t characters;
+        std::size_t folded_bytes;
     };
 
     // The shortcut, for a line made of ASCII and the Latin-1 characters
-    // U+00C0..U+00FF. `text` runs from the start of the line on; the line ends
-    // at the first LF or CR, or with the text. Writes the line's list form at
-    // list_out and its folded form at folded_out, at most `room` bytes each,
-    // and returns how long the line was and what it wrote. Returns nullopt
-    // for any other line, valid UTF-8 or not, and for one that needs more
-    // room; what it wrote is then garbage. It may write anywhere in those
-    // `room` bytes, also past what it reports.
-    static std::optional<Written> writeLatin1Line(std::string_view text, char* list_out,
-                                                  char* folded_out, std::size_t room);
+    // U+00C0..U+00FF. The line starts at `text` and ends at the first LF or
+    // CR, which must come: the text ends with one. Lower-cases the line where it lies, so that its
+    // list form is the part that the result names, and counts its folded
+    // form's bytes; appendFoldedForm makes that form. Returns nullopt for any
+    // other line, valid UTF-8 or not; some of its characters may then be
+    // lower-cased already, which changes neither its forms nor its validity.
+    static std::optional<Latin1Line> lowerLatin1Line(char* text);
 
     // Appends the list form of a line to list_out and that form folded to
     // folded_out; returns the list form's length in characters.

@@ -68,7 +68,8 @@ RegularFile RegularFile::read(const std::string& path, std::size_t most_bytes)
     if (expected > most_bytes)
         return {Refusal::too_large, 0, most_bytes};
 
-    // The spare byte shows the end, or that the file grew.
+    // The spare byte shows the end, or that the file grew; the loop ends
+    // with room for it left.
     const std::size_t limit = wholePages(most_bytes + 1);
     std::size_t room = std::min(limit, wholePages(expected + 1));
     auto bytes = std::make_unique_for_overwrite<char[]>(room);

@@ -24,7 +24,8 @@ public:
     // directory", "it is not a regular file", "it is over 1,024 bytes".
     std::string reason() const;
     std::string_view bytes() const { return {buffer.get(), filled}; }
-    // Hands the bytes over, bytes().size() of them; bytes() is empty after.
+    // Hands the bytes over, bytes().size() of them and room for at least one
+    // more, such as a terminator; bytes() is empty after.
     std::unique_ptr<char[]> release();
 
 private:

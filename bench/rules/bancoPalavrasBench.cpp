@@ -4,16 +4,21 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <malloc.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "allocationCounter.h"
 #include "bancoPalavras.h"
@@ -43,51 +48,120 @@ std::vector<std::string> acceptedEntries()
     return entries;
 }
 
-// Shares of the benchmark program's heap while one word bank is alive; one
-// bank is built first so that one-time start-up costs are not counted.
-void reportMemory(benchmark::State& state)
+// The list that the load benchmarks read: the shipped one, or the file that
+// QUELVO_BENCH_LIST names, to measure any list inside the bounds.
+const char* benchList()
 {
-    { BancoPalavras warm_up(QUELVO_SHIPPED_WORD_LIST); }
-    const std::size_t before = AllocationCounter::liveBytes();
-    const std::size_t malloc_before = ::mallinfo2().uordblks;
-    AllocationCounter::resetPeak();
-    const auto bank = std::make_unique<BancoPalavras>(QUELVO_SHIPPED_WORD_LIST);
-    state.counters["held_bytes"] = static_cast<double>(AllocationCounter::liveBytes() - before);
-    state.counters["peak_bytes"] = static_cast<double>(AllocationCounter::peakBytes() - before);
-    state.counters["malloc_held_bytes"] = static_cast<double>(::mallinfo2().uordblks - malloc_before);
+    const char* chosen = std::getenv("QUELVO_BENCH_LIST");
+    return chosen != nullptr && *chosen != '\0' ? chosen : QUELVO_SHIPPED_WORD_LIST;
 }
 
-// The least that any loading of the list does: read the file, split it into
-// lines and hash each line (FNV-1a), keeping the hashes and the offsets.
+// A load that may be refused; the refusal is part of what is measured.
+void loadBank(const char* path)
+{
+    try {
+        BancoPalavras bank(path);
+        benchmark::DoNotOptimize(bank);
+    } catch (const std::runtime_error&) {
+    }
+}
+
+// Asks for every length up to the longest line, so that every table is
+// built.
+void useEveryLength(BancoPalavras& bank, std::size_t longest)
+{
+    for (std::size_t length = 0; length <= longest; ++length) {
+        benchmark::DoNotOptimize(bank.verifyWord(std::string(length, 'a')));
+        try {
+            benchmark::DoNotOptimize(bank.getRandomWord(static_cast<int>(length)));
+        } catch (const std::runtime_error&) {
+        }
+    }
+}
+
+// The program's heap while one word bank is alive, against the bound of
+// twice the file plus 24 bytes a line: at the load's peak, and at the peak
+// once every length has been asked for. One bank is built first so that
+// one-time start-up costs are not counted.
+void reportMemory(benchmark::State& state, const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::size_t lines = 0;
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    loadBank(path);
+    const std::size_t before = AllocationCounter::liveBytes();
+    AllocationCounter::resetPeak();
+    std::unique_ptr<BancoPalavras> bank;
+    try {
+        bank = std::make_unique<BancoPalavras>(path);
+    } catch (const std::runtime_error& refused) {
+        state.SetLabel(refused.what());
+    }
+    state.counters["held_bytes"] = static_cast<double>(AllocationCounter::liveBytes() - before);
+    state.counters["peak_bytes"] = static_cast<double>(AllocationCounter::peakBytes() - before);
+    state.counters["peak_bound_bytes"] = static_cast<double>(2 * text.size() + 24 * lines);
+    if (bank) {
+        useEveryLength(*bank, longest);
+        state.counters["peak_every_length_bytes"] = static_cast<double>(AllocationCounter::peakBytes() - before);
+    }
+}
+
+// The least that any loading of the list does, written as C would: read the
+// file into an uninitialised buffer, split it into lines and hash each line
+// (FNV-1a) into arrays allocated once, keeping the hashes and the offsets.
+// A line takes at least one byte, so size + 1 entries take any list; pages
+// that no line reaches are never touched.
 struct Floor {
-    std::vector<std::uint32_t> hashes;
-    std::vector<std::uint32_t> offsets;
+    std::uint32_t* hashes;
+    std::uint32_t* offsets;
+    std::size_t lines;
 };
 
 Floor loadFloor(const char* path)
 {
-    std::string text;
-    {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-        std::fseek(file.get(), 0, SEEK_END);
-        text.resize(static_cast<std::size_t>(std::ftell(file.get())));
-        std::rewind(file.get());
-        text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    }
-    Floor floor;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* line = begin; line < end;) {
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    ::fstat(descriptor, &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    char* const text = static_cast<char*>(std::malloc(size + 1));
+    std::size_t filled = 0;
+    for (ssize_t got = 1; got > 0 && filled < size; filled += static_cast<std::size_t>(got))
+        got = ::read(descriptor, text + filled, size - filled);
+    ::close(descriptor);
+    Floor floor{static_cast<std::uint32_t*>(std::malloc((filled + 1) * sizeof(std::uint32_t))),
+                static_cast<std::uint32_t*>(std::malloc((filled + 1) * sizeof(std::uint32_t))), 0};
+    const char* const end = text + filled;
+    for (const char* line = text; line < end;) {
         const void* found = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
         const char* const line_end = found ? static_cast<const char*>(found) : end;
         std::uint32_t hash = 2166136261u;
         for (const char* p = line; p < line_end; ++p)
             hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
-        floor.hashes.push_back(hash);
-        floor.offsets.push_back(static_cast<std::uint32_t>(line - begin));
+        floor.hashes[floor.lines] = hash;
+        floor.offsets[floor.lines++] = static_cast<std::uint32_t>(line - text);
         line = line_end + 1;
     }
+    std::free(text);
     return floor;
+}
+
+void freeFloor(const Floor& floor)
+{
+    std::free(floor.hashes);
+    std::free(floor.offsets);
+}
+
+long minorFaults()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double milliseconds(std::chrono::steady_clock::duration elapsed)
@@ -110,42 +184,45 @@ double median(std::vector<double> values)
 
 void loadFloorOfShippedList(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(loadFloor(QUELVO_SHIPPED_WORD_LIST));
+    for (auto _ : state) {
+        const Floor floor = loadFloor(benchList());
+        benchmark::DoNotOptimize(floor.lines);
+        freeFloor(floor);
+    }
 }
 BENCHMARK(loadFloorOfShippedList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void loadShippedList(benchmark::State& state)
 {
-    for (auto _ : state) {
-        BancoPalavras bank(QUELVO_SHIPPED_WORD_LIST);
-        benchmark::DoNotOptimize(bank);
-    }
-    reportMemory(state);
+    for (auto _ : state)
+        loadBank(benchList());
+    reportMemory(state, benchList());
 }
 BENCHMARK(loadShippedList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor and the load one after the other in every iteration, so that
 // both see the same machine; the counters are medians over the iterations:
-// milliseconds of each, the load's ratio to the floor, and the load's
-// processor time per wall-clock time.
+// milliseconds and minor page faults of each, the load's ratio to the
+// floor, and the load's processor time per wall-clock time. Run it on one
+// core (taskset -c N) so that neither gains from another core.
 void loadAgainstFloor(benchmark::State& state)
 {
-    std::vector<double> floor_ms;
-    std::vector<double> load_ms;
-    std::vector<double> ratios;
-    std::vector<double> processor_per_wall;
+    const char* const path = benchList();
+    std::vector<double> floor_ms, load_ms, ratios, processor_per_wall, floor_faults, load_faults;
     for (auto _ : state) {
+        const long faults_start = minorFaults();
         const auto floor_start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(loadFloor(QUELVO_SHIPPED_WORD_LIST));
+        const Floor floor = loadFloor(path);
+        benchmark::DoNotOptimize(floor.lines);
+        freeFloor(floor);
         const auto load_start = std::chrono::steady_clock::now();
+        const long faults_between = minorFaults();
         const double processor_start = processorMilliseconds();
-        {
-            BancoPalavras bank(QUELVO_SHIPPED_WORD_LIST);
-            benchmark::DoNotOptimize(bank);
-        }
+        loadBank(path);
         const double processor = processorMilliseconds() - processor_start;
         const auto load_end = std::chrono::steady_clock::now();
+        floor_faults.push_back(static_cast<double>(faults_between - faults_start));
+        load_faults.push_back(static_cast<double>(minorFaults() - faults_between));
         floor_ms.push_back(milliseconds(load_start - floor_start));
         load_ms.push_back(milliseconds(load_end - load_start));
         ratios.push_back(load_ms.back() / floor_ms.back());
@@ -155,6 +232,8 @@ void loadAgainstFloor(benchmark::State& state)
     state.counters["load_ms"] = median(load_ms);
     state.counters["load_to_floor"] = median(ratios);
     state.counters["processor_per_wall"] = median(processor_per_wall);
+    state.counters["floor_faults"] = median(floor_faults);
+    state.counters["load_faults"] = median(load_faults);
 }
 BENCHMARK(loadAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(41);
 

@@ -61,6 +61,9 @@ TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
         // The list form outgrows its line: the text after it must survive.
         {"lower-casing lengthens a line", "\u0130\u0130\u0130\u0130\nsol\n", "sol", "sol"},
         {"lengthened line is found", "\u0130STANBUL\nsol\n", "istanbul", "i\u0307stanbul"},
+        // ICU folds such a line after the others, yet the file's order decides.
+        {"later line through ICU wins", "argao\n\u00C3RGÃO\u00A0\n", "argao", "ãrgão"},
+        {"earlier line through ICU loses", "ÃRGÃO\u00A0\nargao\n", "argao", "argao"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +280,9 @@ TEST(BancoPalavras, LargeListReportsTheFirstInvalidByteByItsLine)
 TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
 {
     const std::string many_lines(std::size_t{1} << 23, '\n');
+    std::string beyond_latin1; // 32 lines of 1,024 bytes that ICU takes
+    for (int i = 0; i < 32 * 512; ++i)
+        beyond_latin1 += i % 512 == 511 ? "\u0101\n" : "\u0101";
     const struct {
         const char* name;
         std::string list;
@@ -295,6 +301,9 @@ TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
                  line += "\u0101";
              return line;
          }(), "line 3 is 1,048,576 bytes long; the list holds one word a line."},
+        {"32 KiB of lines beyond Latin-1", beyond_latin1, ""},
+        {"more than 32 KiB of lines beyond Latin-1", beyond_latin1 + "terra\n\u0101\n",
+         "it has too many words beyond ASCII and Latin-1 letters; at most 32 KiB of such lines is expected."},
         {"8,388,608 lines", many_lines, ""},
         {"8,388,609 lines", many_lines + "terra", "is too large: a word list of at most 8,388,608 lines is expected."},
     };

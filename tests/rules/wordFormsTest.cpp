@@ -65,20 +65,20 @@ std::string utf8(char32_t c)
     return out;
 }
 
-// The shortcut on a line as the word bank hands it over: followed by a line
-// end and more text, so that it may read and write sixteen bytes at once.
+// The shortcut on a line as the word bank hands it over: in place, followed
+// by a line end and more text. Its folded form is counted as well as made.
 // ICU's forms when the shortcut declines the line.
 Forms shortcutForms(std::string_view line, std::string_view after = "\nmais texto depois")
 {
-    const std::string text = std::string(line) + std::string(after);
-    std::string list(4096, '\0');
-    std::string fold(4096, '\0');
-    const auto written = WordForms::writeLatin1Line(text, list.data(), fold.data(), list.size());
-    if (!written)
+    std::string text = std::string(line) + std::string(after);
+    const auto lowered = WordForms::lowerLatin1Line(text.data());
+    if (!lowered)
         return formsIcu(line);
-    EXPECT_EQ(written->line_bytes, line.size()) << line;
-    return {list.substr(0, written->list_bytes), fold.substr(0, written->folded_bytes),
-            written->characters};
+    EXPECT_EQ(lowered->line_bytes, line.size()) << line;
+    const std::string list = text.substr(lowered->list_start, lowered->list_bytes);
+    const std::string fold = folded(list);
+    EXPECT_EQ(lowered->folded_bytes, fold.size()) << line;
+    return {list, fold, lowered->characters};
 }
 
 // Both forms of one text by the shortcut and by ICU alone; the shortcut may
@@ -133,19 +133,18 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
     std::ifstream file(QUELVO_SHIPPED_WORD_LIST, std::ios::binary);
     ASSERT_TRUE(file) << QUELVO_SHIPPED_WORD_LIST;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string list(4096, '\0');
-    std::string fold(4096, '\0');
+    std::string lowered_text = text + '\n'; // each line lowered where it lies
     std::size_t lines = 0;
     std::size_t mismatches = 0;
     for (std::size_t start = 0; start < text.size() && mismatches <= 10; ++lines) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = std::string_view(text).substr(start, end - start);
-        const auto written = WordForms::writeLatin1Line(std::string_view(text).substr(start),
-                                                        list.data(), fold.data(), list.size());
-        const Forms made = written ? Forms{list.substr(0, written->list_bytes),
-                                           fold.substr(0, written->folded_bytes), written->characters}
-                                   : Forms{};
-        if (!written || written->line_bytes != line.size() || made != formsIcu(line)) {
+        char* const at = lowered_text.data() + start;
+        const auto lowered = WordForms::lowerLatin1Line(at);
+        const std::string list = lowered ? std::string(at + lowered->list_start, lowered->list_bytes) : "";
+        const Forms made = lowered ? Forms{list, folded(list), lowered->characters} : Forms{};
+        if (!lowered || lowered->line_bytes != line.size() || lowered->folded_bytes != made.folded.size()
+            || made != formsIcu(line)) {
             ++mismatches;
             ADD_FAILURE() << "line " << lines + 1 << ": \"" << line << "\"";
         }
@@ -155,18 +154,18 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
     EXPECT_EQ(lines, 275502u);
 }
 
-// appendForms gives the shortcut exactly the line's own size as room: a line
-// of ASCII and Latin-1 letters must fit in it, or the comparisons with ICU
-// above would compare ICU with itself.
-TEST(WordForms, ShortcutTakesALatin1LineInRoomOfItsOwnSize)
+// A line of ASCII and Latin-1 letters must be taken whole, or the
+// comparisons with ICU above would compare ICU with itself.
+TEST(WordForms, ShortcutTakesEveryLatin1Line)
 {
     const std::string lines[] = {"a", "sol", "órgão", "SABIÁ", "ÇÃO", "  casa\t", std::string(40, 'x') + "é"};
     for (const std::string& line : lines) {
-        std::string list(line.size(), '\0');
-        std::string fold(line.size(), '\0');
-        const auto written = WordForms::writeLatin1Line(line, list.data(), fold.data(), line.size());
-        ASSERT_TRUE(written.has_value()) << line;
-        EXPECT_EQ(written->line_bytes, line.size()) << line;
+        for (const char* end : {"\n", "\r\n", "\r"}) {
+            std::string text = line + end;
+            const auto lowered = WordForms::lowerLatin1Line(text.data());
+            ASSERT_TRUE(lowered.has_value()) << line;
+            EXPECT_EQ(lowered->line_bytes, line.size()) << line;
+        }
     }
 }
 
