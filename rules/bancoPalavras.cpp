@@ -28,9 +28,10 @@ constexpr std::size_t longest_line = 1024;
 constexpr std::size_t most_unusual_bytes = std::size_t{32} << 10;
 // The hidden words' length, whose words are sorted out while reading.
 constexpr std::size_t play_length = 5;
-// Room for the word numbers at the outset: the shipped list's lines average
-// eleven bytes, so a list of Portuguese words rarely needs more.
-constexpr std::size_t bytes_per_line_expected = 8;
+// Room for the words at the outset: the shipped list's lines average 10.9
+// bytes, so a list of Portuguese words seldom needs more, and the room kept
+// beyond the words stays small.
+constexpr std::size_t bytes_per_line_expected = 10;
 
 std::string shownPath(const std::string& path)
 {
@@ -244,17 +245,17 @@ void BancoPalavras::foldUnusualWords()
 void BancoPalavras::placeForms(FoldedIndex& index, std::size_t form_bytes) const
 {
     const std::size_t count = index.words.size();
-    index.slots.assign(count + count / 2 + 1, 0);
+    index.table.assign(count + count / 2 + 1, 0);
     for (std::uint32_t form = 0; form < count; ++form) {
         const std::string_view key(index.forms.data() + form * form_bytes, form_bytes);
-        std::size_t slot = (std::uint64_t{folded_hash(key)} * index.slots.size()) >> 32;
-        for (; index.slots[slot] != 0; slot = slot + 1 == index.slots.size() ? 0 : slot + 1) {
-            const std::uint32_t placed = index.slots[slot] - 1;
+        std::size_t slot = (std::uint64_t{folded_hash(key)} * index.table.size()) >> 32;
+        for (; index.table[slot] != 0; slot = slot + 1 == index.table.size() ? 0 : slot + 1) {
+            const std::uint32_t placed = index.table[slot] - 1;
             if (std::memcmp(index.forms.data() + placed * form_bytes, key.data(), form_bytes) == 0)
                 break;
         }
-        if (index.slots[slot] == 0 || index.words[index.slots[slot] - 1] < index.words[form])
-            index.slots[slot] = form + 1;
+        if (index.table[slot] == 0 || index.words[index.table[slot] - 1] < index.words[form])
+            index.table[slot] = form + 1;
     }
 }
 
@@ -321,9 +322,9 @@ std::string BancoPalavras::getRandomWord(int wordLen)
 std::optional<std::string> BancoPalavras::verifyWord(const std::string& word) const
 {
     const FoldedIndex& index = foldedIndex(word.size());
-    std::size_t slot = (std::uint64_t{folded_hash(word)} * index.slots.size()) >> 32;
-    for (; index.slots[slot] != 0; slot = slot + 1 == index.slots.size() ? 0 : slot + 1) {
-        const std::uint32_t form = index.slots[slot] - 1;
+    std::size_t slot = (std::uint64_t{folded_hash(word)} * index.table.size()) >> 32;
+    for (; index.table[slot] != 0; slot = slot + 1 == index.table.size() ? 0 : slot + 1) {
+        const std::uint32_t form = index.table[slot] - 1;
         if (std::string_view(index.forms).substr(form * word.size(), word.size()) == word)
             return std::string(listForm(index.words[form]));
     }

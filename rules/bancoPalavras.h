@@ -36,13 +36,13 @@ public:
 private:
     // The words whose folded forms have one length: those forms back to back
     // in `forms`, the word of each in `words`, and open addressing with
-    // linear probing over them in `slots` (0 when empty, else a form's number
+    // linear probing over them in `table` (0 when empty, else a form's number
     // plus one), one slot in three left empty. Of the words folding alike it
     // finds the last one of the file.
     struct FoldedIndex {
         std::string forms;
         std::vector<std::uint32_t> words;
-        std::vector<std::uint32_t> slots;
+        std::vector<std::uint32_t> table;
     };
 
     void load(std::unique_ptr<char[]> bytes, std::size_t size);
