@@ -167,6 +167,13 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     text_size = size;
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
     readLines();
+    // A list of lines shorter than expected grew these: what they keep
+    // beyond the words goes.
+    if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
+        word_starts.shrink_to_fit();
+        word_bytes.shrink_to_fit();
+        folded_bytes.shrink_to_fit();
+    }
     foldUnusualWords();
     placeForms(folded_indexes[play_length], play_length);
 }
@@ -271,7 +278,9 @@ const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_by
     const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes)
                                                 + std::count_if(unusual_words.begin(), unusual_words.end(), of_length));
     FoldedIndex index;
-    index.forms.reserve(count * form_bytes);
+    // appendFoldedForm takes room for a whole list form before it shrinks to
+    // the folded one.
+    index.forms.reserve(count == 0 ? 0 : count * form_bytes + 2 * longest_line);
     index.words.reserve(count);
     for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
         if (word_starts[word] < text_size && folded_bytes[word] == form_bytes) {
@@ -293,12 +302,19 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
 {
     if (const auto built = candidates.find(characters); built != candidates.end())
         return built->second;
+    // Counted first, so that no room is kept beyond the words.
+    const auto of_length = [&](std::uint32_t word) {
+        return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
+    };
+    std::size_t count = 0;
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word)
+        count += of_length(word) ? 1 : 0;
     std::vector<std::uint32_t> words;
+    words.reserve(count);
     for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters)
+        if (of_length(word))
             words.push_back(word);
     }
-    words.shrink_to_fit();
     return candidates.emplace(characters, std::move(words)).first->second;
 }
 
