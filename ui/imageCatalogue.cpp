@@ -2,7 +2,9 @@
 
 #include "artworkBudget.h"
 #include "pathResolver.h"
+#include "pngPixels.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <latch>
+#include <new>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -24,17 +27,12 @@ namespace {
 
 namespace budget = artwork_budget;
 
-// Room for a redrawn set: twice the budget that the artwork is drawn to.
-constexpr int budget_headroom = 2;
-constexpr QSize largest(int width, int height)
-{
-    return {budget_headroom * width, budget_headroom * height};
-}
-constexpr QSize title_limit = largest(budget::title_max_width, budget::title_max_height);
-constexpr QSize caption_limit = largest(budget::caption_max_width, budget::caption_max_height);
-constexpr QSize notice_limit = largest(budget::notice_max_width, budget::notice_max_height);
-constexpr QSize button_limit = largest(budget::button_max_width, budget::button_max_height);
-constexpr QSize tile_limit = largest(budget::tile_max_size, budget::tile_max_size);
+// The place of each image in the layout, in pixels at ratio 1.
+constexpr QSize title_limit{budget::title_max_width, budget::title_max_height};
+constexpr QSize caption_limit{budget::caption_max_width, budget::caption_max_height};
+constexpr QSize notice_limit{budget::notice_max_width, budget::notice_max_height};
+constexpr QSize button_limit{budget::button_max_width, budget::button_max_height};
+constexpr QSize tile_limit{budget::tile_max_size, budget::tile_max_size};
 
 // Only PNG is read, by the decoder built into Qt, so that no image plugin
 // is loaded.
@@ -66,10 +64,7 @@ std::vector<ImageCatalogue::Entry> buildEntries()
     return all;
 }
 
-struct Decoded {
-    QImage image;
-    QString error; // what is wrong with the file, when image is null
-};
+using Decoded = ImageCatalogue::Decoded;
 
 QString systemError(int error_number)
 {
@@ -102,30 +97,32 @@ Decoded openRegularFile(const QString& file_path, QFile& file)
     return {};
 }
 
-// Reads the size from the header and decodes only an image within `limit`.
-Decoded decode(const QString& file_path, QSize limit)
+QString readWhole(const QString& file_path, std::size_t most_bytes, QByteArray& bytes)
 {
     QFile file;
     if (Decoded refused = openRegularFile(file_path, file); !refused.error.isEmpty())
-        return refused;
-    QImageReader reader(&file, png_format);
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
-    if (!size.isValid()) // Qt says only "Unknown error" here
-        return {{}, QStringLiteral("it is not a readable PNG image")};
-    if (size.width() > limit.width() || size.height() > limit.height())
-        return {{},
-                QStringLiteral("it is %1 × %2 pixels; at most %3 × %4 expected")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(limit.width())
-                    .arg(limit.height())};
-    Decoded decoded{reader.read(), {}};
-    if (decoded.image.isNull())
-        decoded.error = reader.errorString();
-    else // the pixel format that a pixmap draws from, converted here rather than on the main thread
-        decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return decoded;
+        return refused.error;
+    bytes = file.read(static_cast<qint64>(most_bytes) + 1);
+    if (static_cast<std::size_t>(bytes.size()) > most_bytes)
+        return QStringLiteral("it is over %L1 bytes").arg(most_bytes);
+    return {};
+}
+
+// Reads the file once, no longer than an image within `limit` may be, and
+// decodes only its pixels, of an image within `limit`.
+Decoded decode(const QString& file_path, QSize limit)
+{
+    QByteArray bytes;
+    if (QString refusal = readWhole(file_path, PngPixels::longestFile(limit), bytes); !refusal.isEmpty())
+        return {{}, refusal};
+    return ImageCatalogue::decodePng(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                     limit);
+}
+
+bool missing(const QString& file_path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(file_path).constData(), &info) != 0 && errno == ENOENT;
 }
 
 // Index of each image in the order of entries(), by its path.
@@ -189,16 +186,37 @@ QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)
     return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
 }
 
+ImageCatalogue::Decoded ImageCatalogue::decodePng(std::string_view file, QSize largest)
+{
+    PngPixels pixels = PngPixels::of(file, largest);
+    if (pixels.png.isEmpty())
+        return {{}, pixels.refusal};
+    QBuffer buffer(&pixels.png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, png_format);
+    reader.setAutoDetectImageFormat(false);
+    Decoded decoded{reader.read(), {}};
+    if (decoded.image.isNull())
+        decoded.error = reader.errorString();
+    else // the pixel format that a pixmap draws from, converted here rather than on the main thread
+        decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return decoded;
+}
+
 // The files of one catalogue and their decoding: helpers on Qt's pool take
 // the files in order, and the main thread, while it waits for an image,
 // takes its share.
 struct ImageCatalogue::Decoding {
     struct Slot {
         Decoded decoded;
+        QString file;  // the file decoded, named in its message
+        int ratio = 1; // of the file decoded
         std::atomic<bool> done{false};
         QPixmap pixmap; // made on the main thread, from `decoded`
     };
 
+    // One file a slot for ratio 1; for a higher ratio the @2x file, or the
+    // 1x file where there is no @2x file.
     Decoding(std::vector<QString> file_paths, int pixel_ratio)
         : files(std::move(file_paths))
         , ratio(pixel_ratio)
@@ -212,10 +230,29 @@ struct ImageCatalogue::Decoding {
         const std::size_t i = next.fetch_add(1);
         if (i >= files.size())
             return false;
-        results[i].decoded = decode(files[i], entries()[i].largest * ratio);
-        results[i].done.store(true);
-        results[i].done.notify_all();
+        Slot& slot = results[i];
+        const QSize largest = entries()[i].largest;
+        const QString high = ratio > 1 ? ImageCatalogue::fileFor(files[i], ratio) : QString();
+        const bool high_density = !high.isEmpty() && !missing(high);
+        slot.file = high_density ? high : files[i];
+        slot.ratio = high_density ? ratio : 1;
+        slot.decoded = guardedDecode(slot.file, largest * slot.ratio);
+        slot.done.store(true);
+        slot.done.notify_all();
         return true;
+    }
+
+    // A failure of any kind, memory included, is the file's message: it
+    // must not end the thread, which would end the program.
+    static Decoded guardedDecode(const QString& file, QSize largest)
+    {
+        try {
+            return decode(file, largest);
+        } catch (const std::bad_alloc&) {
+            return {{}, QStringLiteral("there is not enough memory to decode it")};
+        } catch (const std::exception& error) {
+            return {{}, QString::fromLocal8Bit(error.what())};
+        }
     }
 
     void waitFor(std::size_t i)
@@ -225,7 +262,7 @@ struct ImageCatalogue::Decoding {
                 results[i].done.wait(false);
     }
 
-    const std::vector<QString> files;
+    const std::vector<QString> files; // the 1x files
     const int ratio;
     std::vector<Slot> results;
     std::atomic<std::size_t> next{0};
@@ -238,7 +275,7 @@ ImageCatalogue::ImageCatalogue(qreal device_pixel_ratio)
     const int ratio = device_pixel_ratio > 1 ? high_density_ratio : 1;
     std::vector<QString> files;
     for (const Entry& entry : entries())
-        files.push_back(QString::fromStdString(resource_path(fileFor(entry.path, ratio).toStdString())));
+        files.push_back(QString::fromStdString(resource_path(entry.path.toStdString())));
     decoding = std::make_unique<Decoding>(std::move(files), ratio);
 
     // Starting a thread costs the caller; the first helper starts the
@@ -251,9 +288,15 @@ ImageCatalogue::ImageCatalogue(qreal device_pixel_ratio)
         }
         work->helpers_done->count_down();
     };
-    pool->start([pool, helpers, help] {
-        for (int helper = 1; helper < helpers; ++helper)
-            pool->start(help);
+    pool->start([pool, helpers, help, work = decoding.get()] {
+        int started = 1;
+        try {
+            for (; started < helpers; ++started)
+                pool->start(help);
+        } catch (const std::exception&) {
+            // Without memory for more threads, this one decodes alone.
+            work->helpers_done->count_down(helpers - started);
+        }
         help();
     });
 }
@@ -273,9 +316,9 @@ const QPixmap& ImageCatalogue::image(Screen screen, const QString& path)
         decoding->waitFor(i);
         Decoding::Slot& slot = decoding->results[i];
         if (slot.decoded.image.isNull())
-            throw std::runtime_error("cannot load the image " + decoding->files[i].toStdString() + ": "
+            throw std::runtime_error("cannot load the image " + slot.file.toStdString() + ": "
                                      + slot.decoded.error.toStdString());
-        slot.decoded.image.setDevicePixelRatio(decoding->ratio);
+        slot.decoded.image.setDevicePixelRatio(slot.ratio);
         slot.pixmap = QPixmap::fromImage(std::move(slot.decoded.image));
     }
     return decoding->results[index].pixmap;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // Every image that the two screens show: the files in the order they are
@@ -31,7 +33,7 @@ public:
     struct Entry {
         Screen screen;
         QString path;   // relative to the resource base, as the screens name it
-        QSize largest;  // the most pixels accepted at ratio 1
+        QSize largest;  // its place in the layout: the most pixels accepted at ratio 1
     };
 
     // All images in the order that they are loaded: the game screen's 145,
@@ -43,9 +45,19 @@ public:
     // twice as large "name@2x.png" beside "name.png".
     static QString fileFor(const QString& path, qreal device_pixel_ratio);
 
-    // Starts decoding every image for screens of this ratio, each file
-    // checked to be a regular file within its budget before its pixels are
-    // read, and returns at once.
+    struct Decoded {
+        QImage image;
+        QString error; // what is wrong with the file, when image is null
+    };
+    // Decodes the bytes of one PNG file as the catalogue decodes each of
+    // its files: only the chunks that draw pixels, of an image of at most
+    // `largest` pixels whose image data holds no more than its rows.
+    static Decoded decodePng(std::string_view file, QSize largest);
+
+    // Starts decoding every image for screens of this ratio, and returns at
+    // once. Each file is read once, no longer than its pixels may need and
+    // only if it is a regular file; a missing @2x file is replaced by its 1x
+    // file, drawn at its own size.
     explicit ImageCatalogue(qreal device_pixel_ratio);
     // Waits for the decoding that is still running.
     ~ImageCatalogue();
