@@ -44,8 +44,10 @@ QProcessEnvironment environmentFor(BrokenResource::Display display)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(name);
-    if (display == BrokenResource::Display::offscreen) {
+    if (display == BrokenResource::Display::offscreen || display == BrokenResource::Display::offscreen_at_ratio_two) {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display == BrokenResource::Display::offscreen_at_ratio_two)
+            environment.insert("QT_SCALE_FACTOR", "2");
         return environment;
     }
     // The runtime folder of a Wayland session holds its socket, which the
@@ -77,6 +79,14 @@ Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResou
     return run;
 }
 
+bool crashed(const Outcome& run)
+{
+    for (const QString& mark : crash_marks)
+        if (run.errors.contains(mark))
+            return true;
+    return false;
+}
+
 class BrokenResourceRun : public ::testing::TestWithParam<BrokenResource> {};
 
 TEST_P(BrokenResourceRun, EndsWithOneLineNamingTheFileAndStatusOne)
@@ -102,12 +112,31 @@ TEST_P(BrokenResourceRun, EndsWithOneLineNamingTheFileAndStatusOne)
             << "the message does not name " << full_path.toStdString() << ": " << own_lines[0].toStdString();
     }
     EXPECT_TRUE(own_lines[0].contains(broken.reason)) << own_lines[0].toStdString();
-    for (const QString& mark : crash_marks)
-        EXPECT_FALSE(run.errors.contains(mark)) << run.errors.toStdString();
+    EXPECT_FALSE(crashed(run)) << run.errors.toStdString();
     EXPECT_FALSE(QFile::exists(tree.pathOf("core"))) << "a core file was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceRun, ::testing::ValuesIn(brokenResources()), caseName);
+
+// Files as hostile that are sound: the game opens as on intact resources,
+// and the program says nothing.
+class HostileButSoundRun : public ::testing::TestWithParam<BrokenResource> {};
+
+TEST_P(HostileButSoundRun, ReachesTheGameAndEndsWithStatusZero)
+{
+    const BrokenResource& sound = GetParam();
+    const ResourceTree tree(sound.word_list, sound.images);
+    sound.breakIt(tree);
+
+    const Outcome run = runIn(tree, sound.stage, sound.display);
+
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("quelvo: ")) << run.errors.toStdString();
+    EXPECT_FALSE(crashed(run)) << run.errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileButSoundRun, ::testing::ValuesIn(hostileButSoundResources()), caseName);
 
 // The same scripted run on intact resources reaches the game and ends with 0,
 // so status 1 above comes from the broken file and not from the harness.

@@ -1,11 +1,15 @@
 #include "brokenResources.h"
 
+#include "pngSurgery.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -121,6 +125,54 @@ void writeEmptyLines(const ResourceTree& tree)
         throw std::runtime_error("cannot write " + list.fileName().toStdString());
 }
 
+QByteArray readFile(const ResourceTree& tree, const QString& relative_path)
+{
+    QFile file(tree.pathOf(relative_path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.fileName().toStdString());
+    return file.readAll();
+}
+
+void rewrite(const ResourceTree& tree, const QString& relative_path,
+             const std::function<QByteArray(const QByteArray&)>& change)
+{
+    replaceFile(tree, relative_path, change(readFile(tree, relative_path)));
+}
+
+// A tile drawn twice as large as its place on the board.
+void writeTwiceAsLarge(const ResourceTree& tree, const QString& relative_path)
+{
+    const QImage tile(tree.pathOf(relative_path));
+    QFile::remove(tree.pathOf(relative_path));
+    if (!tile.scaled(tile.size() * 2).save(tree.pathOf(relative_path), "PNG"))
+        throw std::runtime_error("cannot write " + relative_path.toStdString());
+}
+
+constexpr std::uint64_t mebibytes = 1 << 20;
+const QString title = QStringLiteral("images/title.png");
+
+// Forty compressed text chunks of 7 MiB each: under 300 KB on disk, which
+// once cost gigabytes in the decoder.
+void addTextBombs(const ResourceTree& tree, bool international, png_surgery::Where where)
+{
+    const QByteArray bomb = png_surgery::textBomb(7 * mebibytes, international);
+    rewrite(tree, title, [&](const QByteArray& png) { return png_surgery::withChunks(png, bomb.repeated(40), where); });
+}
+
+void addImageDataTail(const ResourceTree& tree, const QString& relative_path, std::uint64_t tail_bytes)
+{
+    rewrite(tree, relative_path,
+            [tail_bytes](const QByteArray& png) { return png_surgery::withImageDataTail(png, tail_bytes); });
+}
+
+void addImageDataTailToEveryImage(const ResourceTree& tree, std::uint64_t tail_bytes)
+{
+    QDirIterator files(tree.pathOf("images"), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    const QString prefix = tree.path() + QLatin1Char('/');
+    while (files.hasNext())
+        addImageDataTail(tree, files.next().mid(prefix.size()), tail_bytes);
+}
+
 } // namespace
 
 void PrintTo(const BrokenResource& broken, std::ostream* out)
@@ -198,7 +250,21 @@ const std::vector<BrokenResource>& brokenResources()
          "images/player2.png", "Is a directory"},
         {"image_too_large", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeOversizedPng(tree, "images/right-tile/right-tile-q.png"); },
-         "images/right-tile/right-tile-q.png", "is 3000 × 3000 pixels; at most 144 × 144 expected"},
+         "images/right-tile/right-tile-q.png", "is 3000 × 3000 pixels; at most 72 × 72 expected"},
+        // Twice its place fits the @2x set only: the board would overflow.
+        {"tile_twice_its_place", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { writeTwiceAsLarge(tree, "images/empty-tile/empty-tile.png"); },
+         "images/empty-tile/empty-tile.png", "is 144 × 144 pixels; at most 72 × 72 expected"},
+        // Image data whose stream runs on past the image's rows: refused
+        // before it is inflated further, by its length or by what it holds.
+        {"title_with_a_gibibyte_after_its_rows", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { addImageDataTail(tree, title, 1024 * mebibytes); }, title, "it is over"},
+        {"title_with_256_mib_after_its_rows", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { addImageDataTail(tree, title, 256 * mebibytes); }, title,
+         "its image data inflates to more than its 404 × 80 pixels need"},
+        {"every_image_with_256_mib_after_its_rows", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { addImageDataTailToEveryImage(tree, 256 * mebibytes); }, title,
+         "its image data inflates to more than its 404 × 80 pixels need"},
         // The game screen asks for all right tiles before the semi-correct
         // ones; the message still names the first broken file of the catalogue.
         {"two_images_broken_first_named", Stage::start_up, good_list, Images::copied,
@@ -237,6 +303,27 @@ const QString& unansweredDisplay()
         }
     }();
     return display;
+}
+
+const std::vector<BrokenResource>& hostileButSoundResources()
+{
+    using Where = png_surgery::Where;
+    static const std::vector<BrokenResource> cases = {
+        {"title_with_forty_compressed_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::before_image_data); },
+         QString(), QString(), false, Display::offscreen},
+        {"title_with_forty_international_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { addTextBombs(tree, true, Where::before_image_data); },
+         QString(), QString(), false, Display::offscreen},
+        {"title_with_forty_texts_after_its_image_data", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); },
+         QString(), QString(), false, Display::offscreen},
+        // The 1x file stands in, drawn at its own size.
+        {"high_density_tile_missing", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/right-tile/right-tile-ç@2x.png")); },
+         QString(), QString(), false, Display::offscreen_at_ratio_two},
+    };
+    return cases;
 }
 
 std::vector<BrokenResource> brokenResourcesAt(BrokenResource::Stage stage)

@@ -20,7 +20,7 @@ struct BrokenResource {
         start_up,   // the program ends before its window shows
         game_opens, // the word list is read when the game screen opens
     };
-    enum class Display { offscreen, none, unanswering };
+    enum class Display { offscreen, offscreen_at_ratio_two, none, unanswering };
 
     const char* name;
     Stage stage;
@@ -41,4 +41,7 @@ void PrintTo(const BrokenResource& broken, std::ostream* out);
 const QString& unansweredDisplay();
 
 const std::vector<BrokenResource>& brokenResources();
+// Files as hostile as the broken ones that are sound all the same: the
+// program starts, within the same bounds, and the game opens.
+const std::vector<BrokenResource>& hostileButSoundResources();
 std::vector<BrokenResource> brokenResourcesAt(BrokenResource::Stage stage);

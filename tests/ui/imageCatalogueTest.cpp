@@ -4,10 +4,14 @@
 #include "uiFixture.h"
 
 #include "imageCatalogue.h"
+#include "pngPixels.h"
+#include "pngSurgery.h"
 #include "resourceTree.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 
 #include <functional>
 #include <ostream>
@@ -71,6 +75,7 @@ struct RefusalCase {
     std::function<void(const QString& images)> breakIt;
     QString reported; // relative to the resource base
     QString reason;
+    qreal ratio = 1;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
@@ -104,7 +109,7 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
     c.breakIt(tree.pathOf("images"));
     tree.enter();
 
-    ImageCatalogue images(1);
+    ImageCatalogue images(c.ratio);
     // Asked for as the game screen asks: every right tile before any other.
     try {
         images.tileSet(TileSet::right);
@@ -127,10 +132,28 @@ INSTANTIATE_TEST_SUITE_P(
                         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
                     },
                     "images/semi-correct-tile/semi-correct-b.png", "it is not a regular file"},
-        RefusalCase{"a tile one pixel over twice the budget", [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {145, 144}, "PNG");
+        RefusalCase{"a tile one pixel wider than its place", [](const QString& images) {
+                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {73, 72}, "PNG");
                     },
-                    "images/wrong-tile/wrong-tile-õ.png", "it is 145 × 144 pixels; at most 144 × 144 expected"},
+                    "images/wrong-tile/wrong-tile-õ.png", "it is 73 × 72 pixels; at most 72 × 72 expected"},
+        RefusalCase{"a tile of the @2x set one pixel over twice its place",
+                    [](const QString& images) {
+                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {144, 145}, "PNG");
+                    },
+                    "images/wrong-tile/wrong-tile-õ@2x.png", "it is 144 × 145 pixels; at most 144 × 144 expected", 2},
+        RefusalCase{"a tile longer than its pixels may need",
+                    [](const QString& images) {
+                        const QString tile = images + "/right-tile/right-tile-d.png";
+                        QFile file(tile);
+                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                        const QByteArray padded = png_surgery::withChunks(
+                            file.readAll(), png_surgery::chunk("tEXt", QByteArray(256 * 1024, 'x')),
+                            png_surgery::Where::before_image_data);
+                        file.close();
+                        replaceWith(tile, padded);
+                    },
+                    "images/right-tile/right-tile-d.png",
+                    QStringLiteral("it is over %L1 bytes").arg(PngPixels::longestFile({72, 72}))},
         RefusalCase{"a later right tile and an earlier semi-correct tile",
                     [](const QString& images) {
                         replaceWith(images + "/right-tile/right-tile-ç.png", "");
@@ -141,5 +164,199 @@ INSTANTIATE_TEST_SUITE_P(
                         replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
                     },
                     "images/right-tile/right-tile-b.png", "it is not a readable PNG image"}));
+
+// A missing @2x file is no refusal: its 1x file stands in, at its size.
+TEST(ImageCatalogueHighDensity, AMissingTwoTimesFileIsReplacedByItsOneTimesFile)
+{
+    const ResourceTree tree(QByteArray(), ResourceTree::Images::copied);
+    const QString missing = ImageCatalogue::tilePath(TileSet::right, QStringLiteral("ç"));
+    ASSERT_TRUE(QFile::remove(tree.pathOf(ImageCatalogue::fileFor(missing, 2))));
+    tree.enter();
+
+    ImageCatalogue images(2);
+    const ImageCatalogue::ImageSet right = images.tileSet(TileSet::right);
+    const QPixmap& stand_in = right.at(QStringLiteral("ç"));
+    EXPECT_EQ(stand_in.devicePixelRatio(), 1);
+    EXPECT_EQ(stand_in.size(), QImage(tree.pathOf(missing)).size());
+    const QPixmap& neighbour = right.at(QStringLiteral("õ"));
+    EXPECT_EQ(neighbour.devicePixelRatio(), 2);
+    EXPECT_EQ(neighbour.deviceIndependentSize().toSize(), stand_in.size());
+    for (const auto& entry : ImageCatalogue::entries())
+        EXPECT_NO_THROW(images.image(entry.screen, entry.path)) << entry.path.toStdString();
+}
+
+// --- What reaches the decoder ---
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString title_file = ResourceTree::sourceImages() + QStringLiteral("/title.png");
+constexpr QSize title_place{440, 90};
+
+ImageCatalogue::Decoded decodePng(const QByteArray& png, QSize largest = title_place)
+{
+    return ImageCatalogue::decodePng(std::string_view(png.constData(), static_cast<std::size_t>(png.size())), largest);
+}
+
+QImage premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return png;
+}
+
+// A picture with every alpha and many colours, in the form asked for.
+QImage picture(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) * 5 % 256, (x * y + 40) % 256));
+    return format == QImage::Format_Indexed8 ? image.convertToFormat(format, Qt::ThresholdDither)
+                                             : image.convertToFormat(format);
+}
+
+// Files that the decoder must draw exactly as Qt draws them on its own:
+// every pixel layout, and text chunks that it no longer sees.
+struct SoundFile {
+    const char* label;
+    std::function<QByteArray()> make;
+    std::function<QImage()> expected; // what Qt makes of the pixels
+};
+
+void PrintTo(const SoundFile& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+SoundFile layout(const char* label, QImage::Format format)
+{
+    return {label, [format] { return pngOf(picture({61, 29}, format)); },
+            [format] { return QImage::fromData(pngOf(picture({61, 29}, format)), "PNG"); }};
+}
+
+SoundFile interlaced(const char* label, QSize size)
+{
+    return {label, [size] { return png_surgery::interlaced(picture(size, QImage::Format_ARGB32)); },
+            [size] { return picture(size, QImage::Format_ARGB32); }};
+}
+
+SoundFile titleWith(const char* label, bool international, png_surgery::Where where)
+{
+    return {label,
+            [international, where] {
+                const QByteArray bomb = png_surgery::textBomb(7 << 20, international);
+                return png_surgery::withChunks(bytesOf(title_file), bomb.repeated(40), where);
+            },
+            [] { return QImage(title_file); }};
+}
+
+template <typename Case>
+std::string labelOf(const ::testing::TestParamInfo<Case>& file)
+{
+    return file.param.label;
+}
+
+class SoundPng : public ::testing::TestWithParam<SoundFile> {};
+
+TEST_P(SoundPng, IsDrawnAsQtDrawsItsPixels)
+{
+    const ImageCatalogue::Decoded decoded = decodePng(GetParam().make());
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    EXPECT_EQ(decoded.image, premultiplied(GetParam().expected()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundPng,
+    ::testing::Values(layout("rgba", QImage::Format_ARGB32), layout("rgb", QImage::Format_RGB888),
+                      layout("rgba_16_bits", QImage::Format_RGBA64), layout("grey", QImage::Format_Grayscale8),
+                      layout("grey_16_bits", QImage::Format_Grayscale16), layout("palette", QImage::Format_Indexed8),
+                      layout("one_bit", QImage::Format_Mono), interlaced("interlaced_1x1", {1, 1}),
+                      interlaced("interlaced_7x5", {7, 5}), interlaced("interlaced_13x9", {13, 9}),
+                      interlaced("interlaced_72x72", {72, 72}),
+                      titleWith("title_with_forty_compressed_texts", false, png_surgery::Where::before_image_data),
+                      titleWith("title_with_forty_international_texts", true, png_surgery::Where::before_image_data),
+                      titleWith("title_with_forty_texts_after_its_image_data", false,
+                                png_surgery::Where::after_image_data)),
+    labelOf<SoundFile>);
+
+// Files that the decoder never sees, each with the reason given.
+struct RefusedFile {
+    const char* label;
+    std::function<QByteArray()> make;
+    QString reason;
+};
+
+void PrintTo(const RefusedFile& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+// The title with its image data's chunks replaced by `data`.
+QByteArray titleWithImageData(const QByteArray& data)
+{
+    const QByteArray title = bytesOf(title_file);
+    const qsizetype start = title.indexOf("IDAT") - 4;
+    const qsizetype end = title.indexOf("IEND") - 4;
+    return title.left(start) + png_surgery::chunk("IDAT", data) + title.mid(end);
+}
+
+QByteArray titleImageData()
+{
+    const QByteArray title = bytesOf(title_file);
+    const qsizetype at = title.indexOf("IDAT");
+    return title.mid(at + 4, title.mid(at - 4, 4).toHex().toLongLong(nullptr, 16));
+}
+
+const QString unreadable = QStringLiteral("it is not a readable PNG image");
+const QString too_much = QStringLiteral("its image data inflates to more than its 404 × 80 pixels need");
+
+class RefusedPng : public ::testing::TestWithParam<RefusedFile> {};
+
+TEST_P(RefusedPng, IsRefusedWithItsReason)
+{
+    const ImageCatalogue::Decoded decoded = decodePng(GetParam().make());
+    EXPECT_TRUE(decoded.image.isNull());
+    EXPECT_EQ(decoded.error, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedPng,
+    ::testing::Values(
+        RefusedFile{"a_mebibyte_after_the_rows",
+                    [] { return png_surgery::withImageDataTail(bytesOf(title_file), 1 << 20); }, too_much},
+        RefusedFile{"one_byte_after_the_rows", [] { return png_surgery::withImageDataTail(bytesOf(title_file), 1); },
+                    too_much},
+        RefusedFile{"image_data_after_the_end_of_its_stream",
+                    [] {
+                        return png_surgery::withChunks(bytesOf(title_file), png_surgery::chunk("IDAT", "more"),
+                                                       png_surgery::Where::after_image_data);
+                    },
+                    too_much},
+        RefusedFile{"image_data_cut_short", [] { return titleWithImageData(titleImageData().chopped(40)); },
+                    unreadable},
+        RefusedFile{"image_data_missing", [] { return titleWithImageData(QByteArray()); }, unreadable},
+        RefusedFile{"a_critical_chunk_unknown",
+                    [] {
+                        return png_surgery::withChunks(bytesOf(title_file), png_surgery::chunk("QUEL", "x"),
+                                                       png_surgery::Where::before_image_data);
+                    },
+                    unreadable},
+        RefusedFile{"no_end_chunk", [] { return bytesOf(title_file).chopped(12); }, unreadable},
+        RefusedFile{"a_chunk_longer_than_the_file", [] { return bytesOf(title_file).chopped(13); }, unreadable},
+        RefusedFile{"twice_its_place",
+                    [] { return pngOf(QImage(title_file).scaled(QImage(title_file).size() * 2)); },
+                    QStringLiteral("it is 808 × 160 pixels; at most 440 × 90 expected")}),
+    labelOf<RefusedFile>);
 
 } // namespace

@@ -1,0 +1,235 @@
+#include "pngSurgery.h"
+
+#include <QImage>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace png_surgery {
+namespace {
+
+constexpr qsizetype signature_size = 8;
+constexpr std::uint64_t mebibyte = 1 << 20;
+
+struct Chunk {
+    QByteArray type;
+    qsizetype start; // of its length field
+    qsizetype end;   // after its checksum
+    QByteArray data;
+};
+
+std::vector<Chunk> chunksOf(const QByteArray& png)
+{
+    std::vector<Chunk> chunks;
+    for (qsizetype at = signature_size; at + 12 <= png.size();) {
+        const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+        chunks.push_back({png.mid(at + 4, 4), at, at + 12 + length, png.mid(at + 8, length)});
+        at += 12 + length;
+    }
+    if (chunks.empty() || chunks.back().type != "IEND")
+        throw std::runtime_error("not a whole PNG file");
+    return chunks;
+}
+
+void put32(QByteArray& out, std::uint32_t value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// Deflates `size` bytes made by `fill` a mebibyte at a time, flushed with
+// `flush` at the end: raw deflate when `raw`, else with zlib's header.
+template <typename Fill>
+QByteArray deflated(std::uint64_t size, Fill fill, int flush, bool raw)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 9, Z_RLE) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    QByteArray out;
+    std::vector<Bytef> piece(mebibyte);
+    std::vector<Bytef> output(mebibyte + 1024);
+    for (std::uint64_t done = 0; done < size || done == 0;) {
+        const std::uint64_t length = std::min<std::uint64_t>(mebibyte, size - done);
+        fill(piece.data(), done, length);
+        done += length;
+        stream.next_in = piece.data();
+        stream.avail_in = static_cast<uInt>(length);
+        const int mode = done == size ? flush : Z_NO_FLUSH;
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            deflate(&stream, mode);
+            out.append(reinterpret_cast<const char*>(output.data()),
+                       static_cast<qsizetype>(output.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (size == 0)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray deflatedZeros(std::uint64_t size, int flush, bool raw)
+{
+    return deflated(size, [](Bytef* piece, std::uint64_t, std::uint64_t length) { std::fill_n(piece, length, 0); },
+                    flush, raw);
+}
+
+QByteArray inflated(const QByteArray& compressed)
+{
+    z_stream stream{};
+    inflateInit(&stream);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    QByteArray out;
+    std::vector<Bytef> output(mebibyte);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = output.data();
+        stream.avail_out = static_cast<uInt>(output.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(reinterpret_cast<const char*>(output.data()),
+                   static_cast<qsizetype>(output.size() - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("image data that does not inflate");
+    return out;
+}
+
+// Zero bytes as final raw deflate blocks that need no earlier data, and
+// their checksum: made once for each size and spliced behind any rows.
+struct ZeroTail {
+    QByteArray blocks;
+    uLong adler;
+};
+
+const ZeroTail& zeroTail(std::uint64_t size)
+{
+    static std::mutex guard;
+    static std::map<std::uint64_t, ZeroTail> made;
+    const std::lock_guard lock(guard);
+    if (auto found = made.find(size); found != made.end())
+        return found->second;
+    uLong adler = adler32(0, nullptr, 0);
+    const std::vector<Bytef> zeros(mebibyte, 0);
+    for (std::uint64_t done = 0; done < size; done += mebibyte)
+        adler = adler32(adler, zeros.data(), static_cast<uInt>(std::min(mebibyte, size - done)));
+    return made.emplace(size, ZeroTail{deflatedZeros(size, Z_FINISH, true), adler}).first->second;
+}
+
+} // namespace
+
+QByteArray chunk(const char* type, const QByteArray& data)
+{
+    QByteArray out;
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const QByteArray named = QByteArray(type, 4) + data;
+    out += named;
+    put32(out, static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(named.constData()), static_cast<uInt>(named.size()))));
+    return out;
+}
+
+QByteArray textBomb(std::uint64_t inflated_bytes, bool international)
+{
+    const QByteArray text = deflated(
+        inflated_bytes, [](Bytef* piece, std::uint64_t, std::uint64_t length) { std::fill_n(piece, length, ' '); },
+        Z_FINISH, false);
+    // keyword, its end, then for iTXt the compression flag and two empty
+    // tags, and the compression method.
+    if (international)
+        return chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + text);
+    return chunk("zTXt", QByteArray("Comment\0\0", 9) + text);
+}
+
+QByteArray withChunks(const QByteArray& png, const QByteArray& chunks, Where where)
+{
+    const std::vector<Chunk> all = chunksOf(png);
+    qsizetype at = -1;
+    for (const Chunk& part : all) {
+        if (part.type != "IDAT")
+            continue;
+        if (at < 0 || where == Where::after_image_data)
+            at = where == Where::before_image_data ? part.start : part.end;
+    }
+    if (at < 0)
+        throw std::runtime_error("a PNG file without image data");
+    QByteArray out = png;
+    return out.insert(at, chunks);
+}
+
+QByteArray withImageDataTail(const QByteArray& png, std::uint64_t tail_bytes)
+{
+    const std::vector<Chunk> all = chunksOf(png);
+    QByteArray compressed;
+    for (const Chunk& part : all)
+        if (part.type == "IDAT")
+            compressed += part.data;
+    const QByteArray rows = inflated(compressed);
+    const ZeroTail& tail = zeroTail(tail_bytes);
+
+    // The rows end on a byte boundary in blocks that are not the last; the
+    // tail's blocks follow, and the checksum covers both.
+    QByteArray data = deflated(
+        static_cast<std::uint64_t>(rows.size()),
+        [&rows](Bytef* piece, std::uint64_t from, std::uint64_t length) {
+            std::copy_n(rows.constData() + from, length, piece);
+        },
+        Z_SYNC_FLUSH, false);
+    data += tail.blocks;
+    const uLong rows_adler =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.constData()), static_cast<uInt>(rows.size()));
+    put32(data, static_cast<std::uint32_t>(adler32_combine(rows_adler, tail.adler, static_cast<z_off_t>(tail_bytes))));
+
+    QByteArray out = png.left(signature_size);
+    bool written = false;
+    for (const Chunk& part : all) {
+        if (part.type != "IDAT")
+            out += png.mid(part.start, part.end - part.start);
+        else if (!written) {
+            out += chunk("IDAT", data);
+            written = true;
+        }
+    }
+    return out;
+}
+
+QByteArray interlaced(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray rows;
+    for (const Pass& pass : passes) {
+        if (pass.x0 >= pixels.width())
+            continue;
+        for (int y = pass.y0; y < pixels.height(); y += pass.dy) {
+            rows += '\0'; // no filter
+            const char* line = reinterpret_cast<const char*>(pixels.constScanLine(y));
+            for (int x = pass.x0; x < pixels.width(); x += pass.dx)
+                rows.append(line + 4 * x, 4);
+        }
+    }
+    QByteArray header;
+    put32(header, static_cast<std::uint32_t>(pixels.width()));
+    put32(header, static_cast<std::uint32_t>(pixels.height()));
+    header += QByteArray("\x08\x06\x00\x00\x01", 5); // 8 bits, RGBA, deflate, filters, Adam7
+    const QByteArray data = deflated(
+        static_cast<std::uint64_t>(rows.size()),
+        [&rows](Bytef* piece, std::uint64_t from, std::uint64_t length) {
+            std::copy_n(rows.constData() + from, length, piece);
+        },
+        Z_FINISH, false);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
+} // namespace png_surgery
