@@ -3,6 +3,7 @@
 #include "artworkBudget.h"
 #include "pathResolver.h"
 #include "pngPixels.h"
+#include "regularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,14 +15,11 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <latch>
 #include <new>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,57 +64,15 @@ std::vector<ImageCatalogue::Entry> buildEntries()
 
 using Decoded = ImageCatalogue::Decoded;
 
-QString systemError(int error_number)
-{
-    return QString::fromLocal8Bit(std::strerror(error_number));
-}
-
-// Opens without waiting, so that a FIFO cannot hold up the start, and
-// accepts only a regular file.
-Decoded openRegularFile(const QString& file_path, QFile& file)
-{
-    const int descriptor = ::open(QFile::encodeName(file_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return {{}, systemError(errno)};
-    struct stat info {};
-    QString refusal;
-    if (::fstat(descriptor, &info) != 0)
-        refusal = systemError(errno);
-    else if (S_ISDIR(info.st_mode))
-        refusal = systemError(EISDIR);
-    else if (!S_ISREG(info.st_mode))
-        refusal = QStringLiteral("it is not a regular file");
-    if (!refusal.isEmpty()) {
-        ::close(descriptor);
-        return {{}, refusal};
-    }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {{}, file.errorString()};
-    }
-    return {};
-}
-
-QString readWhole(const QString& file_path, std::size_t most_bytes, QByteArray& bytes)
-{
-    QFile file;
-    if (Decoded refused = openRegularFile(file_path, file); !refused.error.isEmpty())
-        return refused.error;
-    bytes = file.read(static_cast<qint64>(most_bytes) + 1);
-    if (static_cast<std::size_t>(bytes.size()) > most_bytes)
-        return QStringLiteral("it is over %L1 bytes").arg(most_bytes);
-    return {};
-}
-
 // Reads the file once, no longer than an image within `limit` may be, and
 // decodes only its pixels, of an image within `limit`.
 Decoded decode(const QString& file_path, QSize limit)
 {
-    QByteArray bytes;
-    if (QString refusal = readWhole(file_path, PngPixels::longestFile(limit), bytes); !refusal.isEmpty())
-        return {{}, refusal};
-    return ImageCatalogue::decodePng(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                     limit);
+    const RegularFile file =
+        RegularFile::read(QFile::encodeName(file_path).toStdString(), PngPixels::longestFile(limit));
+    if (file.refusal() != RegularFile::Refusal::none)
+        return {{}, QString::fromStdString(file.reason())};
+    return ImageCatalogue::decodePng(file.bytes(), limit);
 }
 
 bool missing(const QString& file_path)
