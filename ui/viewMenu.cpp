@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr QSize screen_size{700, 500};
@@ -127,6 +129,8 @@ QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
     cell->setColumnStretch(0, 1);
 
     field = new QLineEdit(border);
+    // A name has no length limit: Qt's default cuts it at 32,767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
     QFont font(QStringLiteral("Arial"), 12, QFont::Bold);
     // As on the game screen: a name is drawn glyph by glyph, no ligatures.
     font.setStyleStrategy(QFont::PreferNoShaping);
