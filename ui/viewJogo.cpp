@@ -60,6 +60,7 @@ const QString& key_empty = ImageCatalogue::empty_key;
 const QString& key_selected_row = ImageCatalogue::selected_row_key;
 const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
 const QString backspace = QStringLiteral("\x08");
+const QString revealed_word_text = QStringLiteral("A palavra correta era \"%1\"");
 const QString ellipsis(QChar(0x2026));
 const QString& plain_letters = ImageCatalogue::typed_letters;
 
@@ -75,6 +76,14 @@ void centreOn(QLabel* label, QPoint centre)
 {
     label->adjustSize();
     label->move(centre.x() - label->width() / 2, centre.y() - label->height() / 2);
+}
+
+// First-strong isolation: whatever direction the text takes from its own
+// letters, or from controls pasted into it, stays inside it and never
+// reaches the marks or the row around it.
+QString isolated(const QString& text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
 }
 
 bool isPlainLetter(const QString& text)
@@ -363,8 +372,8 @@ void Game::showNames(const QString& typed1, const QString& typed2)
     const QString name2 = typed2.normalized(QString::NormalizationForm_C);
     const QString shown1 = laidOutName(name1);
     const QString shown2 = laidOutName(name2);
-    player1_name->setText(shown1);
-    player2_name->setText(shown2);
+    player1_name->setText(isolated(shown1));
+    player2_name->setText(isolated(shown2));
     // The two blocks share one cell; two long names are shortened so that
     // they never overlap, and a short name leaves its room to the other.
     const int score_width = player1_score->sizeHint().width();
@@ -375,8 +384,8 @@ void Game::showNames(const QString& typed1, const QString& typed2)
         const int half = available / 2;
         const int room1 = width1 <= half ? width1 : (width2 <= half ? available - width2 : half);
         const QFontMetrics metrics(player1_name->font());
-        player1_name->setText(metrics.elidedText(shown1, Qt::ElideRight, room1));
-        player2_name->setText(metrics.elidedText(shown2, Qt::ElideRight, available - room1));
+        player1_name->setText(isolated(metrics.elidedText(shown1, Qt::ElideRight, room1)));
+        player2_name->setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, available - room1)));
     }
     player1_name->setToolTip(wrappedToolTip(name1));
     player2_name->setToolTip(wrappedToolTip(name2));
@@ -569,13 +578,15 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     key_handler = &Game::resetGame;
     key_timing->matchEnded();
 
-    const QString hidden = QString::fromStdString(word).toUpper();
-    end_message_word->setText(QStringLiteral("A palavra correta era \"%1\"").arg(hidden));
+    // Composed as the names are: the text is drawn unshaped, so a
+    // combining accent would not sit on its letter.
+    const QString hidden = QString::fromStdString(word).toUpper().normalized(QString::NormalizationForm_C);
+    end_message_word->setText(revealed_word_text.arg(isolated(hidden)));
     centreOn(end_message_word, end_message_word_centre);
     end_message_word->show();
     centreOn(end_message, end_message_centre);
     end_message->show();
-    narrator->matchEnded(player, rightWord, end_message_word->text(), end_message->text());
+    narrator->matchEnded(player, rightWord, revealed_word_text.arg(hidden), end_message->text());
 }
 
 void Game::showEmptyTile(int row, int column)

@@ -3,6 +3,7 @@
 // characters. The score row shows them as plain text, never lets the two
 // blocks overlap or leave the column, and the match goes on as usual.
 #include "playSession.h"
+#include "isolation.h"
 #include "resourceTree.h"
 
 #include "viewJogo.h"
@@ -146,7 +147,7 @@ TEST_P(OddName, ShowsPlainTextInBlocksThatNeverOverlap)
             if (character.category() == QChar::Other_Control || character == QChar::LineSeparator
                 || character == QChar::ParagraphSeparator)
                 character = QLatin1Char(' ');
-        const QString shown = label->text();
+        const QString shown = insideIsolation(label->text());
         EXPECT_TRUE(wholeOrItsStart(shown, upper)) << label_name << " shows \"" << shown.toStdString() << '"';
         EXPECT_TRUE(wholeOrItsStart(renderedToolTip(*label).simplified(), upper.simplified())) << label_name;
     }

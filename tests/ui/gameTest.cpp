@@ -2,6 +2,7 @@
 // cursor, the notices and their timers, names and scores.
 
 #include "uiFixture.h"
+#include "isolation.h"
 
 #include "samePixels.h"
 #include "viewInterface.h"
@@ -221,8 +222,8 @@ TEST_F(NamesTest, NamesShowInCapitalsAsPlainText)
     handOver(QStringLiteral("ana lúcia"), QStringLiteral("<b>x</b>"));
     QLabel* name1 = gameLabel("player1_name");
     QLabel* name2 = gameLabel("player2_name");
-    EXPECT_EQ(name1->text(), QStringLiteral("ANA LÚCIA"));
-    EXPECT_EQ(name2->text(), QStringLiteral("<B>X</B>"));
+    EXPECT_EQ(name1->text(), isolated(QStringLiteral("ANA LÚCIA")));
+    EXPECT_EQ(name2->text(), isolated(QStringLiteral("<B>X</B>")));
     // Rendered as markup, the label would be as wide as an "X" alone.
     EXPECT_GE(name2->sizeHint().width(), QFontMetrics(name2->font()).horizontalAdvance("<B>X</B>"));
     QTextDocument tooltip;
@@ -263,9 +264,9 @@ TEST_P(LongNamesTest, ScoreBlocksNeverOverlapAndKeepTheFullNameAsTooltip)
     for (const auto& [name, full, elided] : {std::tuple{"player1_name", c.name1, c.elided1},
                                              std::tuple{"player2_name", c.name2, c.elided2}}) {
         const QLabel* label = gameLabel(name);
-        EXPECT_EQ(label->text().endsWith(ellipsis), elided) << name;
+        EXPECT_EQ(insideIsolation(label->text()).endsWith(ellipsis), elided) << name;
         if (!elided) {
-            EXPECT_EQ(label->text(), full.toUpper()) << name;
+            EXPECT_EQ(label->text(), isolated(full.toUpper())) << name;
         }
         EXPECT_GE(label->width(), label->sizeHint().width()) << name << " is cut";
         EXPECT_EQ(toolTipLines(label).join(QString()), full.toUpper()) << name;
@@ -286,9 +287,9 @@ TEST_F(NamesTest, LongNamesAreLaidOutOnlyInPartAndTheTooltipWrapsThem)
     nameField(0)->setText(marks);
     nameField(1)->setText(letters);
     press(return_key);
-    EXPECT_LE(gameLabel("player1_name")->text().size(), 257);
-    EXPECT_TRUE(gameLabel("player1_name")->text().endsWith(QChar(0x2026)));
-    EXPECT_LE(gameLabel("player2_name")->text().size(), 65);
+    EXPECT_LE(insideIsolation(gameLabel("player1_name")->text()).size(), 257);
+    EXPECT_TRUE(insideIsolation(gameLabel("player1_name")->text()).endsWith(QChar(0x2026)));
+    EXPECT_LE(insideIsolation(gameLabel("player2_name")->text()).size(), 65);
     const QStringList lines = toolTipLines(gameLabel("player2_name"));
     EXPECT_EQ(lines.size(), 8);
     for (const QString& line : lines)

@@ -3,6 +3,7 @@
 // the end of a match, which a quick second press cannot skip.
 
 #include "uiFixture.h"
+#include "isolation.h"
 
 #include "samePixels.h"
 #include "viewInterface.h"
@@ -101,8 +102,8 @@ TEST_F(HandOverTest, TheFirstFrameShowsBothNamesWholeAndTheBoardInPlace)
         EXPECT_TRUE(samePixels(rgb(first.frame.copy(place)), rgb(widget->grab().toImage())))
             << name << " does not look in the first frame as it is drawn";
     }
-    EXPECT_EQ(gameLabel("player1_name")->text(), QStringLiteral("ANA"));
-    EXPECT_EQ(gameLabel("player2_name")->text(), QStringLiteral("BRUNO"));
+    EXPECT_EQ(gameLabel("player1_name")->text(), isolated(QStringLiteral("ANA")));
+    EXPECT_EQ(gameLabel("player2_name")->text(), isolated(QStringLiteral("BRUNO")));
 }
 
 // One key event of a replayed sequence: a fresh press, or a repeat that a

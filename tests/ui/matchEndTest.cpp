@@ -1,6 +1,8 @@
 // The end of a match, on a found word or on points, and the next match.
 
 #include "uiFixture.h"
+#include "isolation.h"
+#include "resourceTree.h"
 
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -9,9 +11,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -125,7 +129,7 @@ TEST_P(MatchOutcomeTest, TheEndShowsTheOutcomeAndRevealsTheWord)
     QLabel* word = gameLabel("end_message_word");
     QLabel* invitation = gameLabel("end_message");
     EXPECT_TRUE(word->isVisible());
-    EXPECT_EQ(word->text(), QStringLiteral("A palavra correta era \"%1\"").arg(hidden_word.toUpper()));
+    EXPECT_EQ(word->text(), QStringLiteral("A palavra correta era \"%1\"").arg(isolated(hidden_word.toUpper())));
     EXPECT_EQ(centreOf(word), QPoint(350, 767));
     EXPECT_TRUE(invitation->isVisible());
     EXPECT_EQ(invitation->text(), QStringLiteral("Pressione qualquer tecla para jogar novamente."));
@@ -201,5 +205,58 @@ TEST_F(MatchEndTest, NeitherAClickNorTheHeldDownFinishingKeyStartsTheNextMatch)
     EXPECT_TRUE(gameLabel("end_message")->isVisible());
     EXPECT_EQ(rowCodes(0), "N+ A+ Ç+ Ã+ O+");
 }
+
+// The revealed word, however the list writes it: composed, as the names
+// are, since the end text is drawn unshaped, and isolated, so that its
+// direction stays between the quotation marks.
+struct RevealCase {
+    const char* label;
+    QByteArray hidden_line; // the list's one word of five characters
+    QString shown;
+};
+
+void PrintTo(const RevealCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RevealedWordTest : public UiTest, public ::testing::WithParamInterface<RevealCase> {
+protected:
+    void SetUp() override
+    {
+        tree = std::make_unique<ResourceTree>(GetParam().hidden_line + "\ncanoa\u0301\n", ResourceTree::Images::linked);
+        openWindowIn(tree->path());
+        handOver();
+    }
+
+    std::unique_ptr<ResourceTree> tree;
+};
+
+TEST_P(RevealedWordTest, IsComposedAndKeepsItsDirectionInsideTheMarks)
+{
+    for (int guess = 0; guess < 6; ++guess)
+        press(entry(guess_30));
+    const QLabel* word = gameLabel("end_message_word");
+    ASSERT_TRUE(word->isVisible());
+    const QString text = word->text();
+    EXPECT_EQ(text, QStringLiteral("A palavra correta era \"%1\"").arg(isolated(GetParam().shown)));
+
+    // The closing mark is drawn last, at the right end of the line.
+    QTextLayout layout(text, word->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int closing = static_cast<int>(text.size() - 1);
+    for (int i = 0; i < closing; ++i)
+        EXPECT_LE(line.cursorToX(i), line.cursorToX(closing)) << "character " << i << " lies right of the mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, RevealedWordTest,
+    ::testing::Values(RevealCase{"decomposed_accents", QByteArray("e\u0301e\u0301e"), QStringLiteral("ÉÉE")},
+                      RevealCase{"right_to_left_override", QByteArray("\u202eabcd"), QStringLiteral("\u202eABCD")},
+                      RevealCase{"hebrew", QByteArray("\u05e9\u05dc\u05d5\u05dd\u05d0"),
+                                 QStringLiteral("\u05e9\u05dc\u05d5\u05dd\u05d0")}),
+    [](const ::testing::TestParamInfo<RevealCase>& c) { return std::string(c.param.label); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // hand-over to the game screen, and the menu's silence afterwards.
 
 #include "uiFixture.h"
+#include "isolation.h"
 
 #include "imageCatalogue.h"
 #include "resourceTree.h"
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -166,8 +168,8 @@ TEST_P(MenuHandOverTest, TwoNamesOpenTheGameWithTheNamesAsTyped)
     // Return went to the window, not into the focused field.
     EXPECT_EQ(nameField(0)->text(), c.name1);
     EXPECT_EQ(nameField(1)->text(), c.name2);
-    EXPECT_EQ(gameLabel("player1_name")->text(), c.name1.toUpper());
-    EXPECT_EQ(gameLabel("player2_name")->text(), c.name2.toUpper());
+    EXPECT_EQ(gameLabel("player1_name")->text(), isolated(c.name1.toUpper()));
+    EXPECT_EQ(gameLabel("player2_name")->text(), isolated(c.name2.toUpper()));
     EXPECT_EQ(QApplication::focusWidget(), &game());
     EXPECT_EQ(rowCodes(0), "^ - - - -");
 }
@@ -187,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"Alt+Return in a field", "ana", "bia", Trigger::return_in_field, Qt::AltModifier},
                       NamesCase{"Ctrl+Shift and the keypad's Enter", "ana", "bia", Trigger::keypad_enter_in_field,
                                 Qt::ControlModifier | Qt::ShiftModifier}));
+
+// A name has no length limit: a pasted name is kept whole, past Qt's
+// default of 32,767 characters.
+TEST_F(MenuTest, AFieldKeepsAPastedNameWhole)
+{
+    const QString name(100'000, QLatin1Char('a'));
+    nameField(0)->insert(name);
+    EXPECT_EQ(nameField(0)->text(), name);
+    EXPECT_EQ(nameField(1)->maxLength(), std::numeric_limits<int>::max());
+}
 
 // The block of captions and fields lies between the title and Play with
 // equal gaps above and below it; the title stands at the top of the inner
