@@ -93,7 +93,7 @@ const Kind& callAt(const std::vector<Call>& calls, size_t i, const char* what)
 std::string folded(const std::string& list_form)
 {
     std::string out;
-    WordForms::appendFoldedFormIcu(list_form, out);
+    WordForms::appendFoldedForm(list_form, out);
     return out;
 }
 
