@@ -2,7 +2,7 @@
 // every call that the controller makes on its view. The input is eight bytes
 // that seed the run's generator, a word list of any number of lines up to
 // the first NUL byte, which the word bank loads from memory, and then five
-// bytes for each entry (each mapped onto a to z). Entries go through
+// bytes for each entry (each mapped onto a to z), 36 at most. Entries go through
 // verifyEntry one after another; when a match ends the next one starts.
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +30,8 @@ namespace {
 constexpr size_t seed_length = 8;
 constexpr size_t entry_length = 5;
 constexpr int guesses_per_match = 6;
+// Enough for a few matches; more would only slow each input down.
+constexpr size_t most_entries = 6 * guesses_per_match;
 
 void require(bool condition, const char* what)
 {
@@ -205,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Seen seen;
     checkStart(view.taken(), *match, *bank, seen);
-    for (size_t at = 0; at + entry_length <= entries.size(); at += entry_length) {
+    const size_t entry_bytes = std::min(entries.size(), most_entries * entry_length);
+    for (size_t at = 0; at + entry_length <= entry_bytes; at += entry_length) {
         std::string entry;
         for (size_t i = 0; i < entry_length; ++i) {
             const auto byte = static_cast<unsigned char>(entries[at + i]);
