@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "imageCatalogue.h"
 
 namespace {
@@ -25,7 +27,17 @@ void require(bool condition, const char* what)
     }
 }
 
+// libpng's warnings about each broken input, through Qt, would cost more
+// than decoding it.
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(quiet);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
