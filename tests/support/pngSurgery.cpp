@@ -104,11 +104,21 @@ QByteArray inflated(const QByteArray& compressed)
 }
 
 // Zero bytes as final raw deflate blocks that need no earlier data, and
-// their checksum: made once for each size and spliced behind any rows.
+// their checksum: made once for each size and spliced behind any rows. A
+// stretch of 16 MiB is deflated once and repeated, each copy ending on a
+// byte boundary, so that a gibibyte costs no more than the stretch.
 struct ZeroTail {
     QByteArray blocks;
     uLong adler;
 };
+
+constexpr std::uint64_t stretch = 16 * mebibyte;
+
+uLong zerosAdler(std::uint64_t size)
+{
+    const std::vector<Bytef> zeros(static_cast<std::size_t>(std::min(size, stretch)), 0);
+    return adler32(adler32(0, nullptr, 0), zeros.data(), static_cast<uInt>(zeros.size()));
+}
 
 const ZeroTail& zeroTail(std::uint64_t size)
 {
@@ -117,11 +127,19 @@ const ZeroTail& zeroTail(std::uint64_t size)
     const std::lock_guard lock(guard);
     if (auto found = made.find(size); found != made.end())
         return found->second;
-    uLong adler = adler32(0, nullptr, 0);
-    const std::vector<Bytef> zeros(mebibyte, 0);
-    for (std::uint64_t done = 0; done < size; done += mebibyte)
-        adler = adler32(adler, zeros.data(), static_cast<uInt>(std::min(mebibyte, size - done)));
-    return made.emplace(size, ZeroTail{deflatedZeros(size, Z_FINISH, true), adler}).first->second;
+    const std::uint64_t copies = size / stretch;
+    const std::uint64_t rest = size % stretch;
+    const QByteArray stretch_blocks = copies > 0 ? deflatedZeros(stretch, Z_SYNC_FLUSH, true) : QByteArray();
+    const uLong stretch_adler = copies > 0 ? zerosAdler(stretch) : 0;
+    ZeroTail tail{QByteArray(), adler32(0, nullptr, 0)};
+    for (std::uint64_t copy = 0; copy < copies; ++copy) {
+        tail.blocks += stretch_blocks;
+        tail.adler = adler32_combine(tail.adler, stretch_adler, static_cast<z_off_t>(stretch));
+    }
+    tail.blocks += deflatedZeros(rest, Z_SYNC_FLUSH, true);
+    tail.adler = adler32_combine(tail.adler, zerosAdler(rest), static_cast<z_off_t>(rest));
+    tail.blocks += deflatedZeros(0, Z_FINISH, true); // the last block, empty
+    return made.emplace(size, std::move(tail)).first->second;
 }
 
 } // namespace
