@@ -8,6 +8,7 @@
 #include "matchNarrator.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
+#include "windowPlacement.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -355,6 +356,9 @@ void Game::open(const QString& name1, const QString& name2)
     }
     resetBoard();
     settleLayout();
+    // Grown downwards from the menu's place, the window could reach past
+    // the bottom of the screen, and the end of a match with it.
+    keepOnScreen(parent);
 }
 
 void Game::settleLayout()

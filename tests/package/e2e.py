@@ -235,6 +235,8 @@ def match_end(play, board, starter, ended):
     again = text("Pressione qualquer tecla para jogar novamente.", 12)
     screen = play.save("match-end", lambda s: qs.text_shown(s, revealed, qs.END_WORD_AT),
                        "the end text revealing the word")
+    # The whole screen too: where the window lies on it.
+    x.root_screenshot().save(os.path.join(play.saved, "screen.png"))
     check(board.row_colours(screen, 1) == ["right"] * 5, "row 1 (the hidden word) is not all right")
     check(qs.notice_shown(screen, art, "correct-word-warning.png"), "no correct-word notice")
     check(qs.text_shown(screen, again, qs.END_MESSAGE_AT), "no 'press any key' line")

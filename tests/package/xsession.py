@@ -340,6 +340,9 @@ class XSession:
         self.programs.append((proc, log))
         return proc
 
+    def root_screenshot(self):
+        return Image.from_ppm(self.tool(["import", "-window", "root", "-depth", "8", "ppm:-"], binary=True))
+
     def visible_windows(self, title):
         out = self.tool(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
                         check=False)

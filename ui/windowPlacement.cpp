@@ -1,0 +1,30 @@
+#include "windowPlacement.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+void keepOnScreen(QWidget& window)
+{
+    if (!window.isVisible())
+        return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window.hide();
+        window.show();
+        return;
+    }
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    // The frame's corner, pulled back onto the area where the frame would
+    // leave it at the right or the bottom, and never above or left of it.
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top())
+        window.move(left, top);
+}
