@@ -11,22 +11,55 @@ namespace {
 constexpr std::size_t notifications_kept = 32;
 
 // What an assistive technology sees of one spoken sentence: a notification
-// named by the sentence, a leaf beneath the screen that spoke it. Qt's
-// accessibility cache owns it and deletes it with its object.
+// without a name of its own, beneath the screen that spoke it, holding one
+// label with the sentence. Orca speaks a notification's role and its labels,
+// and puts the labels' text on the braille line and in its message history;
+// a name on the notification would be spoken but never brailled. Qt's
+// accessibility cache owns both interfaces and deletes them with their
+// objects.
 class SpokenNotification : public QAccessibleObject {
 public:
-    SpokenNotification(QObject* object, QWidget& screen, const QString& spoken)
+    SpokenNotification(QObject* object, QWidget& screen, QObject& line)
         : QAccessibleObject(object)
         , anchor(screen)
-        , sentence(spoken)
+        , sentence_line(line)
     {
     }
 
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&anchor); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(&sentence_line) : nullptr;
+    }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == &sentence_line ? 0 : -1;
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+    QString text(QAccessible::Text) const override { return {}; }
+
+private:
+    QWidget& anchor;
+    QObject& sentence_line;
+};
+
+// The label inside a spoken notification: the sentence as its name.
+class SpokenLine : public QAccessibleObject {
+public:
+    SpokenLine(QObject& line, QObject& notification, const QString& spoken)
+        : QAccessibleObject(&line)
+        , owner(notification)
+        , sentence(spoken)
+    {
+    }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&owner); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override { return {}; }
     QString text(QAccessible::Text kind) const override
     {
@@ -34,7 +67,7 @@ public:
     }
 
 private:
-    QWidget& anchor;
+    QObject& owner;
     const QString sentence;
 };
 
@@ -57,7 +90,10 @@ void Announcer::say(const QString& sentence)
     if (!listening())
         return;
     auto object = std::make_unique<QObject>();
-    QAccessible::registerAccessibleInterface(new SpokenNotification(object.get(), anchor, sentence));
+    // A Qt child: deleted with the notification's object.
+    auto* line = new QObject(object.get());
+    QAccessible::registerAccessibleInterface(new SpokenNotification(object.get(), anchor, *line));
+    QAccessible::registerAccessibleInterface(new SpokenLine(*line, *object, sentence));
     // Readers speak a notification when it starts showing.
     QAccessibleEvent shown(object.get(), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -9,9 +9,10 @@ class QObject;
 class QWidget;
 
 // Speaks sentences to a screen reader. Each sentence becomes an accessible
-// notification of its own, shown once, which the assistive technology reads
-// when it arrives; a notification never changes, so a reader that asks for
-// its text late still gets the right sentence. Nothing is built while no
+// notification of its own, holding the sentence as a label, shown once; the
+// assistive technology reads it when it arrives. A notification never
+// changes, so a reader that asks for its text late still gets the right
+// sentence. Nothing is built while no
 // assistive technology listens. Owned by the screen that it speaks for.
 class Announcer {
 public:

@@ -1,5 +1,7 @@
 #include "screenFrame.h"
 
+#include "accessibleScreen.h"
+
 #include <QGridLayout>
 #include <QPalette>
 
@@ -14,6 +16,7 @@ ScreenFrame::ScreenFrame(QWidget* screen, QSize size)
     : QFrame(screen)
 {
     setObjectName(QStringLiteral("mainframe"));
+    AccessibleScreen::exposeLayout(this);
     // The frame keeps its size whatever its children would like.
     setFixedSize(size);
     setContentsMargins(frame_padding);

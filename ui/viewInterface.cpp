@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -15,8 +16,8 @@
 #include <QThreadPool>
 
 #include <cstdio>
-#include <iterator>
 #include <latch>
+#include <utility>
 
 InterfaceJogador::InterfaceJogador()
 {
@@ -70,37 +71,24 @@ InterfaceJogador::~InterfaceJogador() = default;
 
 void InterfaceJogador::bindReturn(std::function<void()> handler)
 {
-    unbindReturn();
-    // A window shortcut fires before the focused widget sees the key, so a
-    // name field with the focus gets nothing typed into it. A shortcut
-    // matches its modifiers exactly: one for each set of them, so that
-    // Return with Shift, Ctrl, Alt or Meta held acts as Return alone.
-    const Qt::KeyboardModifiers held[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-                                          Qt::MetaModifier};
-    for (unsigned set = 0; set < 1U << std::size(held); ++set) {
-        Qt::KeyboardModifiers modifiers;
-        for (unsigned bit = 0; bit < std::size(held); ++bit)
-            if (set & (1U << bit))
-                modifiers |= held[bit];
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* shortcut = new QShortcut(QKeySequence(modifiers | key), this);
-            shortcut->setContext(Qt::WindowShortcut);
-            shortcut->setAutoRepeat(false);
-            connect(shortcut, &QShortcut::activated, this, handler);
-            return_shortcuts.push_back(shortcut);
-        }
-    }
+    return_handler = std::move(handler);
 }
 
 void InterfaceJogador::unbindReturn()
 {
-    // Disabled at once, so that no later Return reaches the handler; Qt
-    // deletes the shortcut when control is back in the event loop.
-    for (QShortcut* shortcut : return_shortcuts) {
-        shortcut->setEnabled(false);
-        shortcut->deleteLater();
+    return_handler = nullptr;
+}
+
+void InterfaceJogador::keyPressEvent(QKeyEvent* event)
+{
+    // A held Return is one press. The handler may unbind itself.
+    const bool is_return = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (is_return && return_handler && !event->isAutoRepeat()) {
+        const std::function<void()> handler = return_handler;
+        handler();
+        return;
     }
-    return_shortcuts.clear();
+    QMainWindow::keyPressEvent(event);
 }
 
 void InterfaceJogador::stopRun(const QString& message)

@@ -3,16 +3,14 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <vector>
 
 class Game;
 class MainMenu;
-class QShortcut;
 
 // The program's one window. It stacks the game screen and the main menu in
 // one shared cell of its container, opens the menu, and offers the screens
 // what they need of the window: title and size (Qt's own setters), a
-// window-wide Return binding, and a way to end the run on a fatal error.
+// window-wide Return handler, and a way to end the run on a fatal error.
 // Ctrl+Q closes it on either screen, and so does the X server destroying it
 // from outside (xdotool windowclose), which Qt alone would not notice.
 // Created by main; owns both screens through Qt's parent-child tree.
@@ -24,8 +22,10 @@ public:
     ~InterfaceJogador() override;
 
     // Runs handler on Return (or the keypad's Enter), with or without
-    // modifiers, whichever widget of the window has the focus; a focused
-    // name field receives nothing.
+    // modifiers, whichever widget of the window has the focus: no widget of
+    // the menu takes the key, so it comes up to the window. A key handler,
+    // not a shortcut, so that a screen reader sees the key first and keeps
+    // its own commands on it (Orca's Where Am I is the keypad's Enter).
     void bindReturn(std::function<void()> handler);
     void unbindReturn();
 
@@ -39,7 +39,10 @@ public:
     Game* game = nullptr;
     MainMenu* main_menu = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* container = nullptr;             // Qt child: the central widget
-    std::vector<QShortcut*> return_shortcuts; // Qt children of the window
+    std::function<void()> return_handler;     // empty while none is bound
 };

@@ -1,6 +1,7 @@
 #include "viewJogo.h"
 
 #include "accessibleBoard.h"
+#include "accessibleScreen.h"
 #include "announcer.h"
 #include "controller.h"
 #include "imageCatalogue.h"
@@ -188,6 +189,8 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     , narrator(std::make_unique<MatchNarrator>(std::make_unique<Announcer>(*this)))
 {
     setObjectName(QStringLiteral("game"));
+    AccessibleScreen::expose(this, [this] { return narrator->description(); });
+    setAccessibleName(QStringLiteral("Partida"));
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
     key_timing = new KeyTiming(this);
     installEventFilter(key_timing);
@@ -393,8 +396,6 @@ void Game::showNames(const QString& typed1, const QString& typed2)
     }
     player1_name->setToolTip(wrappedToolTip(name1));
     player2_name->setToolTip(wrappedToolTip(name2));
-    player1_name->setAccessibleName(name1);
-    player2_name->setAccessibleName(name2);
 }
 
 void Game::resetBoard()
@@ -470,7 +471,8 @@ void Game::eraseLetter()
         showSelectedRowTile(cur_row, cur_column);
     cur_column = std::max(cur_column - 1, 0);
     showSelectedTile(cur_row, cur_column);
-    narrator->letterErased(board_value[cur_row][cur_column]);
+    if (!board_value[cur_row][cur_column].isEmpty())
+        narrator->letterErased();
     board_value[cur_row][cur_column].clear();
 }
 
@@ -504,6 +506,7 @@ void Game::refreshScore(int scorePlayer1, int scorePlayer2)
     player1_score->setText(digits(scorePlayer1));
     player2_score->setText(digits(scorePlayer2));
     narrator->scoresShown(scorePlayer1, scorePlayer2);
+    nameScoreRow();
 }
 
 void Game::setCurPlayer(int player)
@@ -518,6 +521,7 @@ void Game::setCurPlayer(int player)
         setTextColour(player2_score, current_player_colour);
     }
     narrator->turnGiven(player);
+    nameScoreRow();
 }
 
 void Game::showNotification(int code, bool autoFade)
@@ -586,11 +590,26 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     // combining accent would not sit on its letter.
     const QString hidden = QString::fromStdString(word).toUpper().normalized(QString::NormalizationForm_C);
     end_message_word->setText(revealed_word_text.arg(isolated(hidden)));
+    // Read without the quotation marks, which a reader would spell out.
+    end_message_word->setAccessibleName(QStringLiteral("A palavra correta era %1.").arg(hidden));
     centreOn(end_message_word, end_message_word_centre);
     end_message_word->show();
     centreOn(end_message, end_message_centre);
     end_message->show();
-    narrator->matchEnded(player, rightWord, revealed_word_text.arg(hidden), end_message->text());
+    narrator->matchEnded(player, rightWord, hidden, end_message->text());
+    nameScoreRow();
+}
+
+void Game::nameScoreRow()
+{
+    // Whose turn it is shows only as a colour, and "---" would be spelled
+    // out: a reader gets both in words.
+    if (!QAccessible::isActive())
+        return;
+    player1_name->setAccessibleName(narrator->nameLabel(0));
+    player2_name->setAccessibleName(narrator->nameLabel(1));
+    player1_score->setAccessibleName(narrator->scoreLabel(0));
+    player2_score->setAccessibleName(narrator->scoreLabel(1));
 }
 
 void Game::showEmptyTile(int row, int column)

@@ -68,6 +68,7 @@ private:
     QLabel* textLabel(QWidget* owner, int point_size);
 
     void showNames(const QString& name1, const QString& name2);
+    void nameScoreRow();
     void settleLayout();
     void startNextMatch();
     void typeLetter(const QString& letter);

@@ -1,6 +1,7 @@
 #include "viewMenu.h"
 
 #include "accessibleButton.h"
+#include "accessibleScreen.h"
 #include "announcer.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
@@ -41,6 +42,9 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     , announcer(std::make_unique<Announcer>(*this))
 {
     setObjectName(QStringLiteral("main_menu"));
+    AccessibleScreen::expose(this);
+    setAccessibleName(QStringLiteral("Menu principal"));
+    setAccessibleDescription(QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
     const auto menuImage = [&images](const char* path) {
         return images.image(ImageCatalogue::Screen::menu, QString::fromLatin1(path));
     };
@@ -122,6 +126,7 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
 {
     auto* border = new QFrame(mainframe);
+    AccessibleScreen::exposeLayout(border);
     ScreenFrame::fillBackground(border, border_colour);
     auto* cell = new QGridLayout(border);
     cell->setContentsMargins(border_width, border_width, border_width, border_width);
@@ -153,9 +158,10 @@ void MainMenu::open()
     parent.setWindowTitle(QStringLiteral("Quelvo - Main Menu"));
     parent.setFixedSize(screen_size);
     names_warning->hide();
-    // Holding the focus on the frame keeps Qt from focusing the first field
-    // when the window is activated; Tab then reaches the first field.
-    mainframe->setFocus();
+    // Holding the focus on the screen keeps Qt from focusing the first field
+    // when the window is activated; Tab then reaches the first field, and a
+    // screen reader's Where Am I reads the menu's name and what to do.
+    setFocus();
 }
 
 void MainMenu::popupGame(QEvent* /*event*/)
@@ -181,7 +187,7 @@ void MainMenu::showNamesWarning()
     names_warning->move(names_warning_centre.x() - names_warning->width() / 2,
                         names_warning_centre.y() - names_warning->height() / 2);
     names_warning->show();
-    announcer->say(names_warning->accessibleName());
+    announcer->say(names_warning->accessibleName() + QLatin1Char('.'));
     // Every refusal starts its own timer; none is ever stopped, so a burst
     // of refusals hides the notice 1500 ms after the first of them.
     QTimer::singleShot(notice_duration_ms, names_warning, &QWidget::hide);

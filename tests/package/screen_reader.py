@@ -19,7 +19,8 @@ there decomposed (seven code points), so it is never drawn, yet it folds to
 
 The listener is what a screen reader is: a pyatspi client. It records every
 notification that starts showing in the program, which is what Orca reads
-aloud, and reads the menu's controls and the board's table cells as a
+aloud: its sentence is the label inside it (a notification has no name of
+its own, so that the sentence also reaches braille). It also reads the menu's controls and the board's table cells as a
 reader sees them. Keys go in through XTEST, as a person's would. Every
 check waits for a condition, with a generous timeout, never for a time.
 """
@@ -94,17 +95,15 @@ GUESS = "orgao"
 WORD_LIST = ["sol", "porta", "o\u0301rga\u0303o", "mar", "cavalo"]
 NAMES = ("Ana", "Bruno")
 
-NAMES_NOTICE = "Digite o nome dos dois jogadores"
-FIVE_LETTERS = "A palavra precisa de 5 letras"
-INVALID_WORD = "Palavra fora da lista"
+NAMES_NOTICE = "Digite o nome dos dois jogadores."
+FIVE_LETTERS = "A palavra precisa de 5 letras."
+INVALID_WORD = "Palavra fora da lista."
 # órgão against porta: ó, r and ã are elsewhere, g is absent, and the
-# second o finds no o left; 15 points.
-GUESS_RESULT = ("ÓRGÃO: Ó em outro lugar, R em outro lugar, G não está na palavra, "
-                "Ã em outro lugar, O não está na palavra; 15 pontos para {}")
-FOUND_RESULT = ("PORTA: P no lugar certo, O no lugar certo, R no lugar certo, "
-                "T no lugar certo, A no lugar certo; {} encontrou a palavra")
-MATCH_END = ('Vitória de {}! A palavra correta era "PORTA". '
+# second o finds no o left; 15 points. The turn that follows is told with it.
+GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
+FOUND_END = ("{0} encontrou a palavra, PORTA. Vitória de {0}. "
              "Pressione qualquer tecla para jogar novamente.")
+NEW_MATCH = "Nova partida, vez de {}."
 GUESS_CELLS = ["Ó, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
                "Ã, letra em outro lugar", "O, letra ausente"]
 FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
@@ -134,7 +133,11 @@ class Listener:
                 return
             if event.host_application.name != self.program_name:
                 return
-            name = event.source.name
+            # Nothing but the label with the sentence.
+            if event.source.name or event.source.childCount != 1:
+                name = f"<a notification named {event.source.name!r} with {event.source.childCount} children>"
+            else:
+                name = event.source.getChildAtIndex(0).name
         except Exception as error:  # a notification gone before it was read
             name = f"<unreadable: {error}>"
         with self.changed:
@@ -232,9 +235,6 @@ class Script:
     def type(self, word):
         self.x.type(word)
 
-    def letters(self, word):
-        return [letter.upper() for letter in word]
-
 
 # What Qt's bridge logs when its connection to the accessibility bus failed
 # as the program started.
@@ -294,39 +294,34 @@ def menu(script):
     listener.on_loop(lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar").queryAction().doAction(0))
     x.wait_for_window(qs.GAME_TITLE, script.proc)
     starter = script.heard_next("whose turn the first match starts with")
-    check(starter in (f"Nova partida: vez de {n}" for n in NAMES),
+    check(starter in (NEW_MATCH.format(n) for n in NAMES),
           f"the first match did not start with whose turn it is: {starter!r}")
     script.expect(starter)
-    return NAMES.index(starter.rsplit(" ", 1)[1])
+    return [NEW_MATCH.format(n) for n in NAMES].index(starter)
 
 
 def match(script, starter):
     x = script.x
     other = NAMES[1 - starter]
 
+    # Typing and erasing say nothing of their own (the reader echoes the
+    # keys); the notices that follow show that nothing came in between.
     x.type("a")
-    script.expect("A")
-    x.key("BackSpace")
-    script.expect("A")
-    # Backspace on an empty row erases nothing and says nothing; the notice
-    # that follows shows that nothing came in between.
-    x.key("BackSpace", "Return")
+    x.key("BackSpace", "BackSpace", "Return")
     script.expect(FIVE_LETTERS)
     x.type("abczz")
-    script.expect(*script.letters("abczz"))
     x.key("Return")
     script.expect(INVALID_WORD)
     x.key(*["BackSpace"] * 5)
-    script.expect(*script.letters("zzcba"))
 
-    # A guess's result comes before the turn passes.
+    # A guess's result and the turn that follows, in one sentence.
     x.type(GUESS)
     x.key("Return")
-    script.expect(*script.letters(GUESS), GUESS_RESULT.format(NAMES[starter]), f"Vez de {other}")
+    script.expect(GUESS_RESULT.format(NAMES[starter], other))
 
     x.type(HIDDEN)
     x.key("Return")
-    script.expect(*script.letters(HIDDEN), FOUND_RESULT.format(other), MATCH_END.format(other))
+    script.expect(FOUND_END.format(other))
 
 
 def board(script):
@@ -359,7 +354,7 @@ def next_match(script):
         check(time.monotonic() < deadline, "no key started the next match")
         script.x.key("shift")
     restart = script.heard_next("whose turn the next match starts with")
-    check(restart in (f"Nova partida: vez de {n}" for n in NAMES),
+    check(restart in (NEW_MATCH.format(n) for n in NAMES),
           f"the next match did not start with whose turn it is: {restart!r}")
     script.expect(restart)
 

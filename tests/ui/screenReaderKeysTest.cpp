@@ -4,7 +4,10 @@
 #include "uiFixture.h"
 
 #include "viewInterface.h"
+#include "viewJogo.h"
+#include "viewMenu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,6 +48,37 @@ TEST_F(ScreenReaderKeysTest, AMatchEndedWithUntimedKeysStillGivesWayToTheNextOne
         return !gameLabel(QStringLiteral("end_message"))->isVisible();
     }, 10000));
     EXPECT_EQ(rowCodes(0), QStringLiteral("^ - - - -"));
+}
+
+// What a screen reader is told of the screens, asked as it asks: through
+// the accessible interfaces that Qt builds on demand.
+QAccessibleInterface* accessible(QObject* object)
+{
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(made, nullptr);
+    return made;
+}
+
+TEST_F(ScreenReaderKeysTest, NoContainerIsAWindowFrameAndTheScreensAreNamedAndDescribed)
+{
+    QAccessibleInterface* menu_screen = accessible(&menu());
+    EXPECT_NE(menu_screen->role(), QAccessible::Border);
+    EXPECT_EQ(menu_screen->role(), QAccessible::Grouping);
+    EXPECT_EQ(menu_screen->text(QAccessible::Name), QStringLiteral("Menu principal"));
+    EXPECT_EQ(menu_screen->text(QAccessible::Description),
+              QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
+    for (const char* frame : {"mainframe", "border_entry1", "border_entry2"})
+        EXPECT_EQ(accessible(menuChild(frame))->role(), QAccessible::Client) << frame;
+
+    handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
+    QAccessibleInterface* game_screen = accessible(&game());
+    EXPECT_EQ(game_screen->role(), menu_screen->role());
+    EXPECT_EQ(game_screen->text(QAccessible::Name), QStringLiteral("Partida"));
+    const QString state = game_screen->text(QAccessible::Description);
+    EXPECT_TRUE(state.startsWith(QStringLiteral("Vez de "))) << state.toStdString();
+    EXPECT_TRUE(state.contains(QStringLiteral("Ana, nenhum ponto. Bruno, nenhum ponto."))) << state.toStdString();
+    press(entry(QStringLiteral("ca")));
+    EXPECT_TRUE(game_screen->text(QAccessible::Description).endsWith(QStringLiteral("Linha 1, C e A.")));
 }
 
 } // namespace
