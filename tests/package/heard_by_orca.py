@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Quelvo played with Orca itself: what the screen reader speaks and brailles.
+
+  heard_by_orca.py PROGRAM SOURCE_DIR WORK_DIR
+
+Runs itself under dbus-run-session, with a runtime directory of its own,
+on which at-spi2-core starts the accessibility bus when first asked. In a
+private X server it starts speech-dispatcher, whose generic module writes
+each utterance to a file instead of a sound device, then Orca 43 (default
+settings, Portuguese, its debug output to a file), and then PROGRAM, a
+development build, in a fixture whose list hides "porta". The keys go in
+through XTEST as a player's would, Orca's Where Am I (the keypad's Enter)
+on both screens included. The test checks what is spoken, in order, and
+that every sentence of the game reaches the braille line, which Orca's
+debug output shows. Portuguese needs the pt_BR locale, made here with
+localedef into the work directory.
+
+A session whose stack does not come up (the bus, speech-dispatcher, Orca)
+is reported and a new one started, at most three in all; a failed check is
+never retried.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main, private_runtime_dir, wait_for  # noqa: E402
+import quelvo_screens as qs  # noqa: E402
+
+WORD_LIST = ["sol", "porta", "o\u0301rga\u0303o", "mar", "cavalo"]
+NAMES = ("Ana", "Bruno")
+STACK_DID_NOT_START = 75
+SESSIONS = 3
+# Orca's first words, in Portuguese.
+ORCA_READY = "Leitor de tela ativado."
+MENU_WHERE_AM_I = "Digite o nome dos dois jogadores e pressione Enter para jogar."
+NEW_MATCH = "Nova partida, vez de {}."
+GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
+FOUND_END = "{0} encontrou a palavra, PORTA. Vitória de {0}. Pressione qualquer tecla para jogar novamente."
+# What Orca says for punctuation that a sentence should never hold.
+SPELLED_OUT = ("dois pontos", "ponto e vírgula", "aspas", "hífen")
+SEPARATOR = "\x1e"
+POLL_KEY_INTERVAL = 0.3
+
+
+class StackFailure(Failure):
+    """The stack did not come up; no fault of the program."""
+
+
+SPEECHD_CONF = """\
+AddModule "logger" "sd_generic" "logger.conf"
+DefaultModule logger
+LanguageDefaultModule "pt-BR" "logger"
+AudioOutputMethod "libao"
+CommunicationMethod "unix_socket"
+SocketPath "default"
+LogDir "{work}"
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+"""
+# Each utterance, as the synthesizer would get it, ends in a record
+# separator; no delimiter splits it.
+LOGGER_CONF = """\
+GenericExecuteSynth "printf '%s\\\\036\\\\n' \\'$DATA\\' >> {spoken}"
+GenericMaxChunkLength 100000
+GenericDelimiters "|"
+GenericStripPunctChars " "
+AddVoice "pt-BR" "MALE1" "pt"
+GenericLanguage "pt-BR" "pt" "utf-8"
+GenericLanguage "pt" "pt" "utf-8"
+"""
+
+
+class Heard:
+    """What speech-dispatcher spoke and what Orca put on the braille line."""
+
+    def __init__(self, spoken, debug):
+        self.spoken_path, self.debug_path = spoken, debug
+
+    def spoken(self):
+        with open(self.spoken_path, encoding="utf-8", errors="replace") as f:
+            return [" ".join(u.split()) for u in f.read().split(SEPARATOR) if u.strip()]
+
+    def brailled(self):
+        try:
+            with open(self.debug_path, encoding="utf-8", errors="replace") as f:
+                return re.findall(r"BRAILLE LINE:  '(.*)'", f.read())
+        except FileNotFoundError:
+            return []
+
+    def wait_spoken(self, what, after, match):
+        """Waits for an utterance after the first `after` that `match`
+        accepts; returns its index."""
+        def probe():
+            for i, said in enumerate(self.spoken()[after:], after):
+                if match(said):
+                    return i + 1
+            return None
+        try:
+            return wait_for(what, probe) - 1
+        except Failure:
+            raise Failure(f"Orca never said {what}; it said {self.spoken()[after:]}") from None
+
+
+def make_locale(work):
+    """The pt_BR locale in a directory of our own (LOCPATH)."""
+    path = os.path.join(work, "locale")
+    if not os.path.isdir(os.path.join(path, "pt_BR.UTF-8")):
+        os.makedirs(path, exist_ok=True)
+        subprocess.run(["localedef", "-i", "pt_BR", "-f", "UTF-8", os.path.join(path, "pt_BR.UTF-8")],
+                       check=True, capture_output=True)
+    return path
+
+
+def configure(work):
+    spoken = os.path.join(work, "spoken.txt")
+    open(spoken, "w").close()
+    config = os.path.join(work, "config")
+    speechd = os.path.join(config, "speech-dispatcher")
+    os.makedirs(os.path.join(speechd, "modules"), exist_ok=True)
+    with open(os.path.join(speechd, "speechd.conf"), "w") as f:
+        f.write(SPEECHD_CONF.format(work=work))
+    with open(os.path.join(speechd, "modules", "logger.conf"), "w") as f:
+        f.write(LOGGER_CONF.format(spoken=spoken))
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    # libao's null driver: speech-dispatcher wants a sound output.
+    with open(os.path.join(home, ".libao"), "w") as f:
+        f.write("default_driver=null\n")
+    data = os.path.join(work, "data")
+    os.makedirs(os.path.join(data, "orca"), exist_ok=True)
+    return spoken, config, speechd, home, data
+
+
+def start_stack(x, work):
+    spoken, config, speechd, home, data = configure(work)
+    x.env.update({"XDG_CONFIG_HOME": config, "XDG_DATA_HOME": data, "HOME": home,
+                  "LOCPATH": make_locale(work), "LANG": "pt_BR.UTF-8", "LANGUAGE": "pt_BR"})
+    x.env.pop("LC_ALL", None)
+    x.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    x.start(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", speechd],
+            cwd=work, name="speech-dispatcher")
+    socket = os.path.join(x.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+    try:
+        wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket))
+    except Failure:
+        raise StackFailure("speech-dispatcher did not start") from None
+    debug = os.path.join(work, "orca-debug.txt")
+    x.start(["orca", "--replace", f"--debug-file={debug}"], cwd=work, name="orca")
+    heard = Heard(spoken, debug)
+    try:
+        heard.wait_spoken("that it is on", 0, lambda said: said == ORCA_READY)
+    except Failure as failure:
+        raise StackFailure(f"Orca did not start: {failure}") from None
+    return heard
+
+
+def play(x, heard, program, fixture):
+    start = len(heard.spoken())
+    proc = x.start([program], cwd=fixture, name="quelvo")
+    window = x.wait_for_window(qs.MENU_TITLE, proc)
+    window.focus()
+    at = heard.wait_spoken("the menu's name", start, lambda s: s.startswith("Menu principal"))
+
+    # Where Am I on the menu reads what to do, and does not play.
+    x.key("KP_Enter")
+    at = heard.wait_spoken("what to do on the menu", at + 1, lambda s: MENU_WHERE_AM_I in s)
+    x.key("Tab")
+    x.type(NAMES[0])
+    x.key("Tab")
+    x.type(NAMES[1])
+    x.key("Return")
+    x.wait_for_window(qs.GAME_TITLE, proc)
+    at = heard.wait_spoken("whose turn the match starts with", at + 1,
+                           lambda s: s in (NEW_MATCH.format(n) for n in NAMES))
+    starter = [NEW_MATCH.format(n) for n in NAMES].index(heard.spoken()[at])
+    other = 1 - starter
+
+    x.key("KP_Enter")
+    at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", at + 1,
+                           lambda s: f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto." in s)
+    x.type("orgao")
+    x.key("Return")
+    result = GUESS_RESULT.format(NAMES[starter], NAMES[other])
+    at = heard.wait_spoken("the guess's result", at + 1, lambda s: s.endswith(result))
+    x.type("porta")
+    x.key("Return")
+    end = FOUND_END.format(NAMES[other])
+    at = heard.wait_spoken("the end of the match", at + 1, lambda s: s.endswith(end))
+    x.key("KP_Enter")
+    at = heard.wait_spoken("the end again, on Where Am I", at + 1,
+                           lambda s: end in s and "palavra encontrada" in s)
+
+    # The first moments after the end ignore keys; Shift until one starts.
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    while not any(s.startswith("Nova partida") for s in heard.spoken()[at + 1:]):
+        check(time.monotonic() < deadline, f"no key started the next match: {heard.spoken()[at + 1:]}")
+        x.key("shift")
+        time.sleep(POLL_KEY_INTERVAL)
+    x.key("ctrl+q")
+    wait_for("the program to end on Ctrl+Q", lambda: proc.poll() is not None)
+    check(proc.returncode == 0, f"the program ended with status {proc.returncode}")
+
+    said = heard.spoken()[start:]
+    for word in SPELLED_OUT:
+        check(not any(word in s and "Main Menu" not in s and "Game" not in s for s in said),
+              f"Orca spelled out punctuation ({word!r}): {said}")
+    for screen in ("Menu principal", "Partida"):
+        check(not any(s.startswith(screen + " quadro") for s in said),
+              f"the screen {screen!r} is read as a window's frame: {said}")
+    brailled = heard.brailled()
+    for sentence in (NEW_MATCH.format(NAMES[starter]), result, end):
+        check(sentence in brailled, f"{sentence!r} never reached braille; the braille lines: {brailled}")
+    print("Orca said, in order:")
+    for s in said:
+        print(f"  {s}")
+
+
+def run(program, source_dir, work_dir):
+    check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no session bus: run this under dbus-run-session")
+    import screen_reader
+    try:
+        screen_reader.wait_for_accessibility_bus()
+    except screen_reader.StackFailure as failure:
+        raise StackFailure(str(failure)) from None
+    fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
+    with XSession(os.path.join(work_dir, "x")) as x:
+        heard = start_stack(x, work_dir)
+        play(x, heard, program, fixture)
+
+
+def inside_a_session(program, source_dir, work_dir):
+    try:
+        run(program, source_dir, work_dir)
+    except StackFailure as failure:
+        print(f"the stack did not come up: {failure}", file=sys.stderr)
+        sys.exit(STACK_DID_NOT_START)
+
+
+def sessions(argv):
+    for tool in ("dbus-run-session", "orca", "speech-dispatcher", "localedef"):
+        check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
+    work_dir = os.path.abspath(argv[2])
+    for attempt in range(1, SESSIONS + 1):
+        session_dir = os.path.join(work_dir, f"session-{attempt}")
+        shutil.rmtree(session_dir, ignore_errors=True)
+        runtime = private_runtime_dir(session_dir)
+        status = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                                 "--inside", argv[0], argv[1], session_dir],
+                                env={**os.environ, "XDG_RUNTIME_DIR": runtime}).returncode
+        if status != STACK_DID_NOT_START:
+            sys.exit(status)
+        print(f"session {attempt}: the stack did not come up; starting a new one", flush=True)
+    raise Failure(f"the stack did not come up in {SESSIONS} sessions")
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if args[:1] == ["--inside"]:
+        program, source_dir, work_dir = (os.path.abspath(a) for a in args[1:4])
+        main(lambda: inside_a_session(program, source_dir, work_dir))
+    else:
+        main(lambda: sessions(args[:3]))
