@@ -49,11 +49,6 @@ void AccessibleScreen::expose(QWidget* screen, std::function<QString()> describe
         new ScreenDescription(screen, std::move(describe));
 }
 
-void AccessibleScreen::exposeLayout(QWidget* frame)
-{
-    mark(frame, QAccessible::Client);
-}
-
 AccessibleScreen::AccessibleScreen(QWidget* widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
 {

@@ -1,7 +1,5 @@
 #include "screenFrame.h"
 
-#include "accessibleScreen.h"
-
 #include <QGridLayout>
 #include <QPalette>
 
@@ -16,7 +14,6 @@ ScreenFrame::ScreenFrame(QWidget* screen, QSize size)
     : QFrame(screen)
 {
     setObjectName(QStringLiteral("mainframe"));
-    AccessibleScreen::exposeLayout(this);
     // The frame keeps its size whatever its children would like.
     setFixedSize(size);
     setContentsMargins(frame_padding);

@@ -126,7 +126,6 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
 {
     auto* border = new QFrame(mainframe);
-    AccessibleScreen::exposeLayout(border);
     ScreenFrame::fillBackground(border, border_colour);
     auto* cell = new QGridLayout(border);
     cell->setContentsMargins(border_width, border_width, border_width, border_width);

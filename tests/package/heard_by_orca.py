@@ -164,6 +164,16 @@ def start_stack(x, work):
     return heard
 
 
+def typed(x, heard, word, at):
+    """Types a word one key at a time, each once Orca has echoed the one
+    before: a busy reader answers the program's bridge late, and a key it
+    has not answered yet may overtake it."""
+    for letter in word:
+        x.type(letter)
+        at = heard.wait_spoken(f"the echo of {letter!r}", at + 1, lambda s, letter=letter: s == letter)
+    return at
+
+
 def play(x, heard, program, fixture):
     start = len(heard.spoken())
     proc = x.start([program], cwd=fixture, name="quelvo")
@@ -174,10 +184,10 @@ def play(x, heard, program, fixture):
     # Where Am I on the menu reads what to do, and does not play.
     x.key("KP_Enter")
     at = heard.wait_spoken("what to do on the menu", at + 1, lambda s: MENU_WHERE_AM_I in s)
-    x.key("Tab")
-    x.type(NAMES[0])
-    x.key("Tab")
-    x.type(NAMES[1])
+    for name in NAMES:
+        x.key("Tab")
+        at = heard.wait_spoken("the name field", at + 1, lambda s: s.startswith("Jogador"))
+        at = typed(x, heard, name, at)
     x.key("Return")
     x.wait_for_window(qs.GAME_TITLE, proc)
     at = heard.wait_spoken("whose turn the match starts with", at + 1,
@@ -188,11 +198,11 @@ def play(x, heard, program, fixture):
     x.key("KP_Enter")
     at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", at + 1,
                            lambda s: f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto." in s)
-    x.type("orgao")
+    at = typed(x, heard, "orgao", at)
     x.key("Return")
     result = GUESS_RESULT.format(NAMES[starter], NAMES[other])
     at = heard.wait_spoken("the guess's result", at + 1, lambda s: s.endswith(result))
-    x.type("porta")
+    at = typed(x, heard, "porta", at)
     x.key("Return")
     end = FOUND_END.format(NAMES[other])
     at = heard.wait_spoken("the end of the match", at + 1, lambda s: s.endswith(end))

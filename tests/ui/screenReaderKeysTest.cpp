@@ -59,7 +59,7 @@ QAccessibleInterface* accessible(QObject* object)
     return made;
 }
 
-TEST_F(ScreenReaderKeysTest, NoContainerIsAWindowFrameAndTheScreensAreNamedAndDescribed)
+TEST_F(ScreenReaderKeysTest, TheScreensAreNamedPanelsAndTheGameScreenDescribesTheMatch)
 {
     QAccessibleInterface* menu_screen = accessible(&menu());
     EXPECT_NE(menu_screen->role(), QAccessible::Border);
@@ -67,8 +67,6 @@ TEST_F(ScreenReaderKeysTest, NoContainerIsAWindowFrameAndTheScreensAreNamedAndDe
     EXPECT_EQ(menu_screen->text(QAccessible::Name), QStringLiteral("Menu principal"));
     EXPECT_EQ(menu_screen->text(QAccessible::Description),
               QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
-    for (const char* frame : {"mainframe", "border_entry1", "border_entry2"})
-        EXPECT_EQ(accessible(menuChild(frame))->role(), QAccessible::Client) << frame;
 
     handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
     QAccessibleInterface* game_screen = accessible(&game());
