@@ -210,11 +210,12 @@ def play(x, heard, program, fixture):
     at = heard.wait_spoken("the end again, on Where Am I", at + 1,
                            lambda s: end in s and "palavra encontrada" in s)
 
-    # The first moments after the end ignore keys; Shift until one starts.
+    # The first moments after the end ignore keys; the space bar, which Orca
+    # leaves to the program, until one starts the next match.
     deadline = time.monotonic() + DEFAULT_TIMEOUT
     while not any(s.startswith("Nova partida") for s in heard.spoken()[at + 1:]):
         check(time.monotonic() < deadline, f"no key started the next match: {heard.spoken()[at + 1:]}")
-        x.key("shift")
+        x.key("space")
         time.sleep(POLL_KEY_INTERVAL)
     x.key("ctrl+q")
     wait_for("the program to end on Ctrl+Q", lambda: proc.poll() is not None)
