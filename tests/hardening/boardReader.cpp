@@ -36,21 +36,6 @@ bool isScored(const Tile& tile)
         || tile.kind == Tile::Kind::absent;
 }
 
-QChar code(const Tile& tile)
-{
-    switch (tile.kind) {
-    case Tile::Kind::empty: return QLatin1Char('.');
-    case Tile::Kind::selected_row: return QLatin1Char('-');
-    case Tile::Kind::selected: return QLatin1Char('^');
-    case Tile::Kind::typed: return tile.letter.isEmpty() ? QLatin1Char('?') : tile.letter.front();
-    case Tile::Kind::right: return QLatin1Char('+');
-    case Tile::Kind::elsewhere: return QLatin1Char('~');
-    case Tile::Kind::absent: return QLatin1Char('x');
-    case Tile::Kind::unknown: break;
-    }
-    return QLatin1Char('?');
-}
-
 } // namespace
 
 BoardReader::BoardReader(Game& game)
@@ -163,10 +148,10 @@ QString BoardReader::describe(const Board& board)
 {
     QStringList lines;
     for (const auto& row : board) {
-        QString line;
+        QStringList codes;
         for (const Tile& tile : row)
-            line += code(tile);
-        lines << line;
+            codes << codeOf(tile);
+        lines << codes.join(QLatin1Char(' '));
     }
     return lines.join(QLatin1Char('/'));
 }

@@ -39,6 +39,7 @@ public:
     // True when the board holds the shape of an ended match: `scored_rows`
     // scored rows, all empty below.
     static bool endedShape(const Board& board, int scored_rows, QString& why);
+    // The board in the suites' tile notation, rows apart by "/".
     static QString describe(const Board& board);
 
 private:

@@ -5,7 +5,6 @@
 #include "viewMenu.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -32,7 +31,7 @@ void PlaySession::handOver(const QString& name1, const QString& name2)
 
 bool PlaySession::press(const Key& key, const QWidget* expected_target)
 {
-    return pressAfter(unhurried_gap_ms, key, expected_target);
+    return pressAfter(Keyboard::unhurried_gap_ms, key, expected_target);
 }
 
 bool PlaySession::pressAfter(int gap_ms, const Key& key, const QWidget* expected_target)
@@ -40,20 +39,13 @@ bool PlaySession::pressAfter(int gap_ms, const Key& key, const QWidget* expected
     QWidget* target = QApplication::focusWidget();
     if (!target || (expected_target && target != expected_target))
         return false;
-    // One press and its release, the modifiers only as state: QTest would
-    // add presses of the modifier keys, and each of those is a key press too.
-    key_clock_ms += static_cast<quint64>(gap_ms);
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key.key, key.modifiers, key.text, key.auto_repeat);
-        event.setTimestamp(key_clock_ms);
-        QApplication::sendEvent(target, &event);
-    }
+    keyboard.strike(*target, key, gap_ms);
     return true;
 }
 
 quint64 PlaySession::clock() const
 {
-    return key_clock_ms;
+    return keyboard.clock();
 }
 
 InterfaceJogador& PlaySession::window() const

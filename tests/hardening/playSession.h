@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyPresses.h"
+#include "keyboard.h"
 
 #include <QString>
 #include <Qt>
@@ -24,10 +25,9 @@ public:
     // Return: the hand-over to the game screen.
     void handOver(const QString& name1, const QString& name2);
     // Sends one press and its release to the widget with the keyboard focus,
-    // which must be `expected_target` when one is given. The events carry
-    // times of the session's own clock: a press a second, slower than
-    // anything the screens guard against, unless the caller gives the gap
-    // since the previous press.
+    // which must be `expected_target` when one is given, through the suites'
+    // Keyboard: a press a second, unless the caller gives the gap since the
+    // previous press. False, sending nothing, when the focus is elsewhere.
     bool press(const Key& key, const QWidget* expected_target = nullptr);
     bool pressAfter(int gap_ms, const Key& key, const QWidget* expected_target = nullptr);
     // The time of the latest press, in milliseconds.
@@ -38,7 +38,6 @@ public:
     QLineEdit& nameField(int player) const;
 
 private:
-    static constexpr int unhurried_gap_ms = 1000;
     std::unique_ptr<InterfaceJogador> owned_window;
-    quint64 key_clock_ms = 0;
+    Keyboard keyboard;
 };

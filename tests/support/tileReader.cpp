@@ -66,3 +66,19 @@ QString TileReader::keyOf(const Tile& tile)
 {
     return QString::number(static_cast<int>(tile.kind)) + tile.letter;
 }
+
+QString codeOf(const Tile& tile)
+{
+    const QString upper = tile.letter.toUpper();
+    switch (tile.kind) {
+    case Tile::Kind::empty: return QStringLiteral(".");
+    case Tile::Kind::selected_row: return QStringLiteral("-");
+    case Tile::Kind::selected: return QStringLiteral("^");
+    case Tile::Kind::typed: return tile.letter.isEmpty() ? QStringLiteral("?") : tile.letter;
+    case Tile::Kind::right: return upper + QLatin1Char('+');
+    case Tile::Kind::elsewhere: return upper + QLatin1Char('~');
+    case Tile::Kind::absent: return upper + QLatin1Char('-');
+    case Tile::Kind::unknown: break;
+    }
+    return QStringLiteral("?");
+}

@@ -15,6 +15,11 @@ struct Tile {
     bool operator==(const Tile&) const = default;
 };
 
+// The suites' one notation for a tile: "." empty, "-" the selected row,
+// "^" the cursor, "a" typed, "A+" right, "A~" elsewhere, "A-" absent, "?"
+// unknown. A row is its five codes joined by spaces.
+QString codeOf(const Tile& tile);
+
 // Tells what a tile's image shows by its pixels, against every tile image of
 // the source tree (the files that the screens' image catalogue names, drawn
 // at the screen's pixel ratio), read once when the reader is made. Remembers each pixmap

@@ -155,24 +155,14 @@ void UiTest::handOver(const QString& name1, const QString& name2)
 
 void UiTest::press(const Key& key) const
 {
-    pressAfter(unhurried_gap_ms, key);
+    pressAfter(Keyboard::unhurried_gap_ms, key);
 }
 
 void UiTest::pressAfter(int gap_ms, const Key& key, bool held) const
 {
-    const bool auto_repeat = held || key.auto_repeat;
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
-    key_clock_ms += static_cast<quint64>(gap_ms);
-    // The modifiers only as state: a press of each modifier key first, as
-    // QTest sends them, would be a key press of its own.
-    if (qt_sendShortcutOverrideEvent(target, key_clock_ms, key.key, key.modifiers, key.text, auto_repeat))
-        return;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key.key, key.modifiers, key.text, auto_repeat);
-        event.setTimestamp(key_clock_ms);
-        QApplication::sendEvent(target, &event);
-    }
+    keyboard.strike(*target, key, gap_ms, held);
 }
 
 void UiTest::repeatUnflagged(int gap_ms, const Key& key) const
@@ -194,12 +184,7 @@ void UiTest::holdDown(int gap_ms, const Key& key) const
 {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
-    key_clock_ms += static_cast<quint64>(gap_ms);
-    if (qt_sendShortcutOverrideEvent(target, key_clock_ms, key.key, key.modifiers, key.text, false))
-        return;
-    QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
-    event.setTimestamp(key_clock_ms);
-    QApplication::sendEvent(target, &event);
+    keyboard.holdDown(*target, key, gap_ms);
 }
 
 void UiTest::press(const std::vector<Key>& keys) const
@@ -212,20 +197,8 @@ QString UiTest::rowCodes(int row) const
 {
     static TileReader reader;
     QStringList row_codes;
-    for (int column = 0; column < 5; ++column) {
-        const Tile shown = reader.read(tile(row, column)->pixmap());
-        const QString upper = shown.letter.toUpper();
-        switch (shown.kind) {
-        case Tile::Kind::empty: row_codes << "."; break;
-        case Tile::Kind::selected_row: row_codes << "-"; break;
-        case Tile::Kind::selected: row_codes << "^"; break;
-        case Tile::Kind::typed: row_codes << shown.letter; break;
-        case Tile::Kind::right: row_codes << upper + "+"; break;
-        case Tile::Kind::elsewhere: row_codes << upper + "~"; break;
-        case Tile::Kind::absent: row_codes << upper + "-"; break;
-        case Tile::Kind::unknown: row_codes << "?"; break;
-        }
-    }
+    for (int column = 0; column < 5; ++column)
+        row_codes << codeOf(reader.read(tile(row, column)->pixmap()));
     return row_codes.join(' ');
 }
 

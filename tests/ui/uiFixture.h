@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keyPresses.h"
+#include "keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -86,10 +87,8 @@ protected:
     void handOver(const QString& name1 = QStringLiteral("ana"),
                   const QString& name2 = QStringLiteral("bruno"));
     // Sends each key, press and release, to the widget that holds the
-    // keyboard focus, after a window-wide shortcut has had its chance, as the
-    // window system delivers it. The events carry times of the test's own
-    // clock: a press a second, slower than anything the screens guard
-    // against, unless a test gives its own gap since the previous press.
+    // keyboard focus, through the suites' Keyboard: a press a second,
+    // unless a test gives its own gap since the previous press.
     void press(const std::vector<Key>& keys) const;
     void press(const Key& key) const;
     // `held`, like the key's own auto_repeat, when a key held down sends it
@@ -114,6 +113,5 @@ protected:
     std::unique_ptr<InterfaceJogador> window;
 
 private:
-    static constexpr int unhurried_gap_ms = 1000;
-    mutable quint64 key_clock_ms = 0; // the time of the latest press
+    mutable Keyboard keyboard; // its clock moves with every press
 };
