@@ -27,6 +27,19 @@ void Keyboard::holdDown(QWidget& target, const Key& key, int gap_ms)
     QApplication::sendEvent(&target, &event);
 }
 
+void Keyboard::repeatUnflagged(QWidget& target, const Key& key, int gap_ms)
+{
+    clock_ms += static_cast<quint64>(gap_ms);
+    QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+    release.setTimestamp(clock_ms);
+    QApplication::sendEvent(&target, &release);
+    if (!offerToShortcuts(target, key, false))
+        return;
+    QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+    press.setTimestamp(clock_ms);
+    QApplication::sendEvent(&target, &press);
+}
+
 quint64 Keyboard::clock() const
 {
     return clock_ms;

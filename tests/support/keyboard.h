@@ -25,6 +25,10 @@ public:
     // Only the press, as the window system sends it for a key that stays
     // down while others are pressed: Ctrl before the Q of Ctrl+Q.
     void holdDown(QWidget& target, const Key& key, int gap_ms);
+    // A held key's repeat as the X server's repeats reach Qt under a window
+    // manager on a busy machine: a release and a press at one time, neither
+    // flagged as a repeat. The key stays down.
+    void repeatUnflagged(QWidget& target, const Key& key, int gap_ms);
 
     // The time of the latest press, in milliseconds.
     quint64 clock() const;

@@ -169,15 +169,7 @@ void UiTest::repeatUnflagged(int gap_ms, const Key& key) const
 {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
-    key_clock_ms += static_cast<quint64>(gap_ms);
-    QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
-    release.setTimestamp(key_clock_ms);
-    QApplication::sendEvent(target, &release);
-    if (qt_sendShortcutOverrideEvent(target, key_clock_ms, key.key, key.modifiers, key.text, false))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
-    press.setTimestamp(key_clock_ms);
-    QApplication::sendEvent(target, &press);
+    keyboard.repeatUnflagged(*target, key, gap_ms);
 }
 
 void UiTest::holdDown(int gap_ms, const Key& key) const
