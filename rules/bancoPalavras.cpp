@@ -40,55 +40,57 @@ std::string shownPath(const std::string& path)
     return error ? path : absolute.string();
 }
 
-// 8388608 as "8,388,608".
+// 8388608 as "8.388.608", as Portuguese writes it.
 std::string withThousands(std::size_t number)
 {
     std::string digits = std::to_string(number);
     for (std::size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
+        digits.insert(i - 3, 1, '.');
     return digits;
 }
 
-// Every message that loading and drawing give, in one place.
+// Every message that loading and drawing give, in one place, in the
+// players' Portuguese: the game shows them in a dialog.
 std::runtime_error unreadable(const std::string& path, const std::string& reason)
 {
-    return std::runtime_error("Cannot read the word list \"" + path + "\": " + reason + ".");
+    return std::runtime_error("Não foi possível ler a lista de palavras \"" + path + "\": " + reason + ".");
 }
 
 std::runtime_error tooLarge(const std::string& path, const std::string& bound)
 {
-    return std::runtime_error("The word list \"" + path + "\" is too large: a word list of at most "
-                              + bound + " is expected.");
+    return std::runtime_error("A lista de palavras \"" + path + "\" é grande demais: uma lista de no máximo "
+                              + bound + " é o esperado.");
 }
 
 std::runtime_error lineTooLong(const std::string& path, std::size_t line, std::size_t line_bytes)
 {
-    return std::runtime_error("Cannot use the word list \"" + path + "\": line " + withThousands(line) + " is "
-                              + withThousands(line_bytes) + " bytes long; the list holds one word a line.");
+    return std::runtime_error("Não é possível usar a lista de palavras \"" + path + "\": a linha " + withThousands(line)
+                              + " tem " + withThousands(line_bytes) + " bytes; a lista traz uma palavra por linha.");
 }
 
 std::runtime_error tooManyUnusual(const std::string& path)
 {
-    return std::runtime_error("Cannot use the word list \"" + path
-                              + "\": it has too many words beyond ASCII and Latin-1 letters; at most "
-                                "32 KiB of such lines is expected.");
+    return std::runtime_error("Não é possível usar a lista de palavras \"" + path
+                              + "\": ela tem palavras demais com letras fora do ASCII e do Latin-1; no máximo "
+                                "32 KiB dessas linhas é o esperado.");
 }
 
 std::runtime_error notUtf8(const std::string& path, std::size_t line, std::size_t offset)
 {
-    return std::runtime_error("The word list \"" + path + "\" is not valid UTF-8: line " + std::to_string(line)
-                              + ", byte offset " + std::to_string(offset) + " from the start of the file.");
+    return std::runtime_error("A lista de palavras \"" + path + "\" não está em UTF-8 válido: linha "
+                              + std::to_string(line) + ", byte " + std::to_string(offset)
+                              + " contado do início do arquivo.");
 }
 
 std::runtime_error noWordOf(const std::string& path, int length)
 {
-    return std::runtime_error("The word list \"" + path + "\" has no word of " + std::to_string(length)
-                              + " characters, so no match can start.");
+    return std::runtime_error("A lista de palavras \"" + path + "\" não tem nenhuma palavra de "
+                              + std::to_string(length) + " caracteres, então nenhuma partida pode começar.");
 }
 
 std::runtime_error outOfMemory(const std::string& path)
 {
-    return std::runtime_error("There is not enough memory to load the word list \"" + path + "\".");
+    return std::runtime_error("Não há memória suficiente para carregar a lista de palavras \"" + path + "\".");
 }
 
 RegularFile readWholeFile(const std::string& path)
@@ -193,7 +195,7 @@ void BancoPalavras::readLines()
     std::size_t unusual_bytes = 0;
     for (std::size_t start = 0, line = 1; start < text_size; ++line) {
         if (line > most_lines)
-            throw tooLarge(file_path, withThousands(most_lines) + " lines");
+            throw tooLarge(file_path, withThousands(most_lines) + " linhas");
         const auto word = static_cast<std::uint32_t>(line - 1);
         std::size_t line_bytes = 0;
         std::size_t characters = 0;

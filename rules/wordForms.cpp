@@ -132,9 +132,9 @@ const icu::Transliterator& toAscii()
         std::unique_ptr<icu::Transliterator> created(icu::Transliterator::createInstance(
             icu::UnicodeString::fromUTF8(WordForms::transliterator_id), UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !created)
-            throw std::runtime_error(std::string("The text library (ICU) cannot fold accents: ")
+            throw std::runtime_error(std::string("A biblioteca de texto (ICU) não consegue tirar os acentos: ")
                                      + u_errorName(status)
-                                     + ". Reinstall the ICU data package (libicu72).");
+                                     + ". Reinstale o pacote de dados da ICU (libicu72).");
         return created;
     }();
     return *transliterator;

@@ -142,6 +142,22 @@ QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)
     return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
 }
 
+namespace {
+
+// Qt words its reader's failures in English; the players read Portuguese.
+QString readerFailure(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::InvalidDataError: return QStringLiteral("a imagem PNG está danificada ou incompleta");
+    case QImageReader::DeviceError: return QStringLiteral("houve um erro de leitura");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("não é uma imagem PNG legível");
+    default: break;
+    }
+    return QStringLiteral("não foi possível decodificá-la");
+}
+
+} // namespace
+
 ImageCatalogue::Decoded ImageCatalogue::decodePng(std::string_view file, QSize largest)
 {
     PngPixels pixels = PngPixels::of(file, largest);
@@ -153,7 +169,7 @@ ImageCatalogue::Decoded ImageCatalogue::decodePng(std::string_view file, QSize l
     reader.setAutoDetectImageFormat(false);
     Decoded decoded{reader.read(), {}};
     if (decoded.image.isNull())
-        decoded.error = reader.errorString();
+        decoded.error = readerFailure(reader.error());
     else // the pixel format that a pixmap draws from, converted here rather than on the main thread
         decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return decoded;
@@ -205,7 +221,7 @@ struct ImageCatalogue::Decoding {
         try {
             return decode(file, largest);
         } catch (const std::bad_alloc&) {
-            return {{}, QStringLiteral("there is not enough memory to decode it")};
+            return {{}, QStringLiteral("falta memória para decodificá-la")};
         } catch (const std::exception& error) {
             return {{}, QString::fromLocal8Bit(error.what())};
         }
@@ -272,8 +288,8 @@ const QPixmap& ImageCatalogue::image(Screen screen, const QString& path)
         decoding->waitFor(i);
         Decoding::Slot& slot = decoding->results[i];
         if (slot.decoded.image.isNull())
-            throw std::runtime_error("cannot load the image " + slot.file.toStdString() + ": "
-                                     + slot.decoded.error.toStdString());
+            throw std::runtime_error("Não foi possível carregar a imagem " + slot.file.toStdString() + ": "
+                                     + slot.decoded.error.toStdString() + ".");
         slot.decoded.image.setDevicePixelRatio(slot.ratio);
         slot.pixmap = QPixmap::fromImage(std::move(slot.decoded.image));
     }

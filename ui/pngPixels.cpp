@@ -26,7 +26,7 @@ constexpr int deepest_pixel_bits = 4 * 16; // four channels of 16 bits
 // The chunks that decide what is drawn.
 constexpr std::array<std::string_view, 5> kept_chunks{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
 
-const QString unreadable_message = QStringLiteral("it is not a readable PNG image");
+const QString unreadable_message = QStringLiteral("não é uma imagem PNG legível");
 
 struct Header {
     std::uint32_t width = 0;
@@ -219,7 +219,7 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
                 return refused(unreadable_message);
             if (header->width > static_cast<std::uint32_t>(largest.width())
                 || header->height > static_cast<std::uint32_t>(largest.height()))
-                return refused(QStringLiteral("it is %1 × %2 pixels; at most %3 × %4 expected")
+                return refused(QStringLiteral("tem %1 × %2 pixels; no máximo %3 × %4 é o esperado")
                                    .arg(header->width)
                                    .arg(header->height)
                                    .arg(largest.width())
@@ -244,7 +244,7 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
     case Inflated::as_promised:
         return {png, QString()};
     case Inflated::more:
-        return refused(QStringLiteral("its image data inflates to more than its %1 × %2 pixels need")
+        return refused(QStringLiteral("os dados da imagem descompactam em mais do que os seus %1 × %2 pixels precisam")
                            .arg(header->width)
                            .arg(header->height));
     case Inflated::unreadable:

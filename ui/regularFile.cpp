@@ -31,12 +31,12 @@ struct Descriptor {
     }
 };
 
-// 1048576 as "1,048,576".
+// 1048576 as "1.048.576", as Portuguese writes it.
 std::string withThousands(std::size_t number)
 {
     std::string digits = std::to_string(number);
     for (std::size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
+        digits.insert(i - 3, 1, '.');
     return digits;
 }
 
@@ -107,11 +107,34 @@ std::string RegularFile::reason() const
     case Refusal::none:
         break;
     case Refusal::system_error:
-        return std::generic_category().message(error_number);
+        return systemReason(error_number);
     case Refusal::not_regular:
-        return "it is not a regular file";
+        return "não é um arquivo comum";
     case Refusal::too_large:
-        return "it is over " + withThousands(most_bytes) + " bytes";
+        return "tem mais de " + withThousands(most_bytes) + " bytes";
     }
     return {};
+}
+
+std::string RegularFile::systemReason(int error_number)
+{
+    // The C library words these in English whatever the locale installed;
+    // the errors that opening and reading a resource can meet.
+    switch (error_number) {
+    case ENOENT: return "o arquivo não existe";
+    case EACCES: return "falta permissão para lê-lo";
+    case EPERM: return "a operação não é permitida";
+    case EISDIR: return "é uma pasta";
+    case ENOTDIR: return "uma parte do caminho não é uma pasta";
+    case ELOOP: return "o caminho tem ligações simbólicas demais";
+    case ENAMETOOLONG: return "o nome é longo demais";
+    case EMFILE:
+    case ENFILE: return "há arquivos abertos demais";
+    case EIO: return "houve um erro de leitura no disco";
+    case ENOMEM: return "falta memória";
+    case EOVERFLOW: return "é grande demais";
+    default: break;
+    }
+    return "erro do sistema " + std::to_string(error_number) + " ("
+        + std::generic_category().message(error_number) + ")";
 }

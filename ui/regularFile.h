@@ -20,9 +20,12 @@ public:
     static RegularFile read(const std::string& path, std::size_t most_bytes);
 
     Refusal refusal() const { return refused; }
-    // Why the file was refused, to follow a colon: "No such file or
-    // directory", "it is not a regular file", "it is over 1,024 bytes".
+    // Why the file was refused, in the players' Portuguese, to follow a
+    // colon: "o arquivo não existe", "não é um arquivo comum", "tem mais de
+    // 1.024 bytes".
     std::string reason() const;
+    // What a failed system call's error number means, worded as reason().
+    static std::string systemReason(int error_number);
     std::string_view bytes() const { return {buffer.get(), filled}; }
     // Hands the bytes over, bytes().size() of them and room for at least one
     // more, such as a terminator; bytes() is empty after.

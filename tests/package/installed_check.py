@@ -415,7 +415,7 @@ def fails_without_data(program, work_dir):
         check(result.returncode != 0, "the program ended with status 0 without its data")
         # The error names the image it looked for, which must be in the
         # data directory that was taken away.
-        check(f"quelvo: cannot load the image {data_dir}/images/" in result.stderr,
+        check(f"quelvo: Não foi possível carregar a imagem {data_dir}/images/" in result.stderr,
               f"no start-up error about {data_dir}: {result.stderr!r}")
     finally:
         os.rename(hidden, data_dir)

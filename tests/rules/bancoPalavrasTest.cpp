@@ -122,13 +122,13 @@ TEST(BancoPalavras, MissingListOrDirectoryNamesThePathAndTheReason)
         std::string path;
         const char* reason;
     } cases[] = {
-        {(directory.path() / "brazilian").string(), "No such file or directory"},
-        {(directory.path() / "nowhere" / "brazilian").string(), "No such file or directory"},
-        {directory.path().string(), "Is a directory"},
+        {(directory.path() / "brazilian").string(), "o arquivo não existe"},
+        {(directory.path() / "nowhere" / "brazilian").string(), "o arquivo não existe"},
+        {directory.path().string(), "é uma pasta"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf([&] { BancoPalavras bank(c.path); }),
-                  "Cannot read the word list \"" + c.path + "\": " + c.reason + ".");
+                  "Não foi possível ler a lista de palavras \"" + c.path + "\": " + c.reason + ".");
     }
 }
 
@@ -140,7 +140,7 @@ TEST(BancoPalavras, OnlyARegularFileIsAWordList)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero")}) {
         EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
-                  "Cannot read the word list \"" + path + "\": it is not a regular file.");
+                  "Não foi possível ler a lista de palavras \"" + path + "\": não é um arquivo comum.");
     }
 }
 
@@ -152,7 +152,7 @@ TEST(BancoPalavras, UnreadableListNamesThePathAndTheReason)
     const std::string locked = directory.write("brazilian", "terra\n");
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(failureOf([&] { BancoPalavras bank(locked); }),
-              "Cannot read the word list \"" + locked + "\": Permission denied.");
+              "Não foi possível ler a lista de palavras \"" + locked + "\": falta permissão para lê-lo.");
 }
 
 TEST(BancoPalavras, RelativePathIsReportedInFull)
@@ -160,9 +160,9 @@ TEST(BancoPalavras, RelativePathIsReportedInFull)
     ScratchDirectory directory;
     directory.enter();
     EXPECT_EQ(failureOf([] { BancoPalavras bank("./brazilian"); }),
-              "Cannot read the word list \""
+              "Não foi possível ler a lista de palavras \""
                   + (std::filesystem::canonical(directory.path()) / "./brazilian").string()
-                  + "\": No such file or directory.");
+                  + "\": o arquivo não existe.");
 }
 
 TEST(BancoPalavras, InvalidUtf8NamesTheLineAndTheByteOffset)
@@ -189,9 +189,9 @@ TEST(BancoPalavras, InvalidUtf8NamesTheLineAndTheByteOffset)
         const ScratchDirectory directory;
         const std::string path = directory.write("brazilian", c.list);
         EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
-                  "The word list \"" + path + "\" is not valid UTF-8: line "
-                      + std::to_string(c.line) + ", byte offset " + std::to_string(c.offset)
-                      + " from the start of the file.");
+                  "A lista de palavras \"" + path + "\" não está em UTF-8 válido: linha "
+                      + std::to_string(c.line) + ", byte " + std::to_string(c.offset)
+                      + " contado do início do arquivo.");
     }
 }
 
@@ -202,8 +202,8 @@ TEST(BancoPalavras, NoWordOfTheLengthNamesTheLengthAndThePath)
     BancoPalavras bank(path);
     for (const int length : {5, -1, 100}) {
         EXPECT_EQ(failureOf([&] { bank.getRandomWord(length); }),
-                  "The word list \"" + path + "\" has no word of " + std::to_string(length)
-                      + " characters, so no match can start.");
+                  "A lista de palavras \"" + path + "\" não tem nenhuma palavra de " + std::to_string(length)
+                      + " caracteres, então nenhuma partida pode começar.");
     }
     EXPECT_EQ(bank.getRandomWord(3), "sol");
 }
@@ -269,8 +269,8 @@ TEST(BancoPalavras, LargeListReportsTheFirstInvalidByteByItsLine)
         const ScratchDirectory directory;
         const std::string path = directory.write("brazilian", c.list);
         EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
-                  "The word list \"" + path + "\" is not valid UTF-8: line " + std::to_string(c.line)
-                      + ", byte offset " + std::to_string(c.offset) + " from the start of the file.");
+                  "A lista de palavras \"" + path + "\" não está em UTF-8 válido: linha " + std::to_string(c.line)
+                      + ", byte " + std::to_string(c.offset) + " contado do início do arquivo.");
     }
 }
 
@@ -290,22 +290,22 @@ TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
     } cases[] = {
         {"line of 1,024 bytes", "terra\n" + std::string(1024, 'a') + "\n", ""},
         {"line of 1,025 bytes", "terra\n" + std::string(1025, 'a') + "\n",
-         "line 2 is 1,025 bytes long; the list holds one word a line."},
+         "a linha 2 tem 1.025 bytes; a lista traz uma palavra por linha."},
         {"white space at the start takes no room, yet counts", "terra\n\v" + std::string(1024, 'r') + "\n",
-         "line 2 is 1,025 bytes long; the list holds one word a line."},
+         "a linha 2 tem 1.025 bytes; a lista traz uma palavra por linha."},
         {"long Latin-1 line", "terra\r\nletra\r\n" + std::string(1000, 'a') + std::string(21, 'e') + "\u00e9\u00e9\r\n",
-         "line 3 is 1,025 bytes long; the list holds one word a line."},
+         "a linha 3 tem 1.025 bytes; a lista traz uma palavra por linha."},
         {"long line beyond Latin-1", "terra\nletra\n" + [] {
              std::string line;
              for (int i = 0; i < 524288; ++i)
                  line += "\u0101";
              return line;
-         }(), "line 3 is 1,048,576 bytes long; the list holds one word a line."},
+         }(), "a linha 3 tem 1.048.576 bytes; a lista traz uma palavra por linha."},
         {"32 KiB of lines beyond Latin-1", beyond_latin1, ""},
         {"more than 32 KiB of lines beyond Latin-1", beyond_latin1 + "terra\n\u0101\n",
-         "it has too many words beyond ASCII and Latin-1 letters; at most 32 KiB of such lines is expected."},
+         "ela tem palavras demais com letras fora do ASCII e do Latin-1; no máximo 32 KiB dessas linhas é o esperado."},
         {"8,388,608 lines", many_lines, ""},
-        {"8,388,609 lines", many_lines + "terra", "is too large: a word list of at most 8,388,608 lines is expected."},
+        {"8,388,609 lines", many_lines + "terra", "é grande demais: uma lista de no máximo 8.388.608 linhas é o esperado."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +315,7 @@ TEST(BancoPalavras, RefusesListsBeyondItsBoundsNamingTheBound)
         if (c.problem.empty()) {
             EXPECT_EQ(failure, "");
         } else {
-            EXPECT_NE(failure.find("word list \"" + path + "\""), std::string::npos) << failure;
+            EXPECT_NE(failure.find("lista de palavras \"" + path + "\""), std::string::npos) << failure;
             EXPECT_NE(failure.find(c.problem), std::string::npos) << failure;
         }
     }
@@ -329,7 +329,7 @@ TEST(BancoPalavras, RefusesAListOver64MiBWithoutReadingIt)
     // Its size says 0, yet it reads on for gigabytes.
     for (const std::string& path : {sparse, std::string("/proc/self/pagemap")}) {
         EXPECT_EQ(failureOf([&] { BancoPalavras bank(path); }),
-                  "The word list \"" + path + "\" is too large: a word list of at most 64 MiB is expected.");
+                  "A lista de palavras \"" + path + "\" é grande demais: uma lista de no máximo 64 MiB é o esperado.");
     }
 }
 
@@ -358,6 +358,6 @@ void loadShippedListWithLittleMemory()
 TEST(BancoPalavrasDeathTest, MemoryRunningOutNamesTheFile)
 {
     EXPECT_EXIT(loadShippedListWithLittleMemory(), ::testing::ExitedWithCode(0),
-                "There is not enough memory to load the word list \"" QUELVO_SHIPPED_WORD_LIST "\"\\.");
+                "Não há memória suficiente para carregar a lista de palavras \"" QUELVO_SHIPPED_WORD_LIST "\"\\.");
 }
 #endif

@@ -338,7 +338,7 @@ TEST(MatchController, MissingListFailsConstruction)
     RecordingView view;
     const std::string path = (std::filesystem::current_path() / "./brazilian").string();
     EXPECT_EQ(failureOf([&] { Quelvo controller("Ana", "Bia", view); }),
-              "Cannot read the word list \"" + path + "\": No such file or directory.");
+              "Não foi possível ler a lista de palavras \"" + path + "\": o arquivo não existe.");
 }
 
 TEST(MatchController, NoFiveCharacterWordFailsNovaPartidaAndChangesNothing)
@@ -347,7 +347,7 @@ TEST(MatchController, NoFiveCharacterWordFailsNovaPartidaAndChangesNothing)
     Quelvo& controller = *match.controller;
     const std::string path = (std::filesystem::current_path() / "./brazilian").string();
     EXPECT_EQ(failureOf([&] { controller.novaPartida(); }),
-              "The word list \"" + path + "\" has no word of 5 characters, so no match can start.");
+              "A lista de palavras \"" + path + "\" não tem nenhuma palavra de 5 caracteres, então nenhuma partida pode começar.");
     EXPECT_TRUE(match.view.calls.empty());
     EXPECT_EQ(controller.randomWord(), "");
     EXPECT_EQ(controller.currentPlayer(), -1);

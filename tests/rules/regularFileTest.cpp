@@ -38,12 +38,12 @@ TEST(RegularFile, RefusesWhatIsNotARegularFileWithinItsBound)
         Refusal refusal;
         const char* reason;
     } cases[] = {
-        {(directory.path() / "missing").string(), Refusal::system_error, "No such file or directory"},
-        {directory.path().string(), Refusal::system_error, "Is a directory"},
-        {fifo, Refusal::not_regular, "it is not a regular file"},
-        {"/dev/zero", Refusal::not_regular, "it is not a regular file"},
-        {directory.write("file", std::string(1025, 'a')), Refusal::too_large, "it is over 1,024 bytes"},
-        {"/proc/self/pagemap", Refusal::too_large, "it is over 1,024 bytes"},
+        {(directory.path() / "missing").string(), Refusal::system_error, "o arquivo não existe"},
+        {directory.path().string(), Refusal::system_error, "é uma pasta"},
+        {fifo, Refusal::not_regular, "não é um arquivo comum"},
+        {"/dev/zero", Refusal::not_regular, "não é um arquivo comum"},
+        {directory.write("file", std::string(1025, 'a')), Refusal::too_large, "tem mais de 1.024 bytes"},
+        {"/proc/self/pagemap", Refusal::too_large, "tem mais de 1.024 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -184,56 +184,56 @@ const std::vector<BrokenResource>& brokenResources()
 {
     static const std::vector<BrokenResource> cases = {
         {"list_missing", Stage::game_opens, QByteArray(), Images::linked, leaveAsItIs, "./brazilian",
-         "No such file or directory"},
+         "o arquivo não existe"},
         {"list_unreadable", Stage::game_opens, good_list, Images::linked,
          [](const ResourceTree& tree) { QFile::setPermissions(tree.pathOf("brazilian"), QFileDevice::Permissions()); },
-         "./brazilian", "Permission denied", true},
+         "./brazilian", "falta permissão para lê-lo", true},
         // Unreadable even for root: the path leads through a file.
         {"list_behind_a_file", Stage::game_opens, QByteArray(), Images::linked,
          [](const ResourceTree& tree) {
              tree.writeFile("not-a-folder", "x");
              QFile::link(tree.pathOf("not-a-folder/brazilian"), tree.pathOf("brazilian"));
          },
-         "./brazilian", "Not a directory"},
+         "./brazilian", "uma parte do caminho não é uma pasta"},
         {"list_is_a_folder", Stage::game_opens, QByteArray(), Images::linked,
-         [](const ResourceTree& tree) { QDir(tree.path()).mkdir("brazilian"); }, "./brazilian", "Is a directory"},
+         [](const ResourceTree& tree) { QDir(tree.path()).mkdir("brazilian"); }, "./brazilian", "é uma pasta"},
         // A pipe with no writer must not keep the game waiting.
         {"list_is_a_fifo", Stage::game_opens, QByteArray(), Images::linked,
          [](const ResourceTree& tree) { ::mkfifo(tree.pathOf("brazilian").toLocal8Bit().constData(), 0600); },
-         "./brazilian", "not a regular file"},
+         "./brazilian", "não é um arquivo comum"},
         {"list_empty", Stage::game_opens, QByteArray(""), Images::linked, leaveAsItIs, "./brazilian",
-         "no word of 5 characters"},
+         "não tem nenhuma palavra de 5 caracteres"},
         {"list_only_a_byte_order_mark", Stage::game_opens, QByteArray("\xEF\xBB\xBF"), Images::linked, leaveAsItIs,
-         "./brazilian", "no word of 5 characters"},
+         "./brazilian", "não tem nenhuma palavra de 5 caracteres"},
         {"list_not_utf8", Stage::game_opens, QByteArray("terra\nle\xFFtra\n"), Images::linked, leaveAsItIs,
          "./brazilian", "line 2"},
         {"list_in_latin1", Stage::game_opens, QByteArray("na\xE7\xE3o\n"), Images::linked, leaveAsItIs, "./brazilian",
-         "is not valid UTF-8: line 1, byte offset 2"},
+         "não está em UTF-8 válido: linha 1, byte 2"},
         {"list_without_five_letter_words", Stage::game_opens, QByteArray("sol\nlua\ncasarão\nestrelas\n\n"),
-         Images::linked, leaveAsItIs, "./brazilian", "no word of 5 characters"},
+         Images::linked, leaveAsItIs, "./brazilian", "não tem nenhuma palavra de 5 caracteres"},
         {"list_with_a_line_of_a_megabyte", Stage::game_opens, QByteArray(), Images::linked, writeLongLine,
-         "./brazilian", "line 3 is 1,048,576 bytes long; the list holds one word a line"},
+         "./brazilian", "a linha 3 tem 1.048.576 bytes; a lista traz uma palavra por linha"},
         {"list_crafted_to_collide_under_a_fixed_hash", Stage::game_opens, QByteArray(), Images::linked,
-         writeLinesCollidingUnderAFixedHash, "./brazilian", "no word of 5 characters"},
+         writeLinesCollidingUnderAFixedHash, "./brazilian", "não tem nenhuma palavra de 5 caracteres"},
         {"list_of_256_mib_of_empty_lines", Stage::game_opens, QByteArray(), Images::linked, writeEmptyLines,
-         "./brazilian", "a word list of at most 64 MiB is expected"},
+         "./brazilian", "uma lista de no máximo 64 MiB é o esperado"},
         {"started_outside_the_resource_tree", Stage::start_up, QByteArray(), Images::none, leaveAsItIs,
-         "images/title.png", "cannot load the image"},
+         "images/title.png", "Não foi possível carregar a imagem"},
         {"images_folder_missing", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { QDir(tree.pathOf("images")).removeRecursively(); }, "images/title.png",
-         "cannot load the image"},
+         "Não foi possível carregar a imagem"},
         {"image_missing", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/draw-warning.png")); },
-         "images/draw-warning.png", "cannot load the image"},
+         "images/draw-warning.png", "Não foi possível carregar a imagem"},
         {"image_with_an_accented_name_missing", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/wrong-tile/wrong-tile-ç.png")); },
-         "images/wrong-tile/wrong-tile-ç.png", "cannot load the image"},
+         "images/wrong-tile/wrong-tile-ç.png", "Não foi possível carregar a imagem"},
         {"image_empty", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { replaceFile(tree, "images/right-tile/right-tile-ç.png", ""); },
-         "images/right-tile/right-tile-ç.png", "cannot load the image"},
+         "images/right-tile/right-tile-ç.png", "Não foi possível carregar a imagem"},
         {"image_truncated", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { truncateToHalf(tree, "images/wrong-tile/wrong-tile-z.png"); },
-         "images/wrong-tile/wrong-tile-z.png", "cannot load the image"},
+         "images/wrong-tile/wrong-tile-z.png", "Não foi possível carregar a imagem"},
         // A pipe with no writer must not keep the start waiting.
         {"image_is_a_fifo", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) {
@@ -241,13 +241,13 @@ const std::vector<BrokenResource>& brokenResources()
              QFile::remove(fifo);
              ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
          },
-         "images/semi-correct-tile/semi-correct-é.png", "is not a regular file"},
+         "images/semi-correct-tile/semi-correct-é.png", "não é um arquivo comum"},
         {"image_is_a_folder", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) {
              QFile::remove(tree.pathOf("images/player2.png"));
              QDir(tree.path()).mkpath("images/player2.png");
          },
-         "images/player2.png", "Is a directory"},
+         "images/player2.png", "é uma pasta"},
         {"image_too_large", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeOversizedPng(tree, "images/right-tile/right-tile-q.png"); },
          "images/right-tile/right-tile-q.png", "is 3000 × 3000 pixels; at most 72 × 72 expected"},
@@ -258,13 +258,13 @@ const std::vector<BrokenResource>& brokenResources()
         // Image data whose stream runs on past the image's rows: refused
         // before it is inflated further, by its length or by what it holds.
         {"title_with_a_gibibyte_after_its_rows", Stage::start_up, good_list, Images::copied,
-         [](const ResourceTree& tree) { addImageDataTail(tree, title, 1024 * mebibytes); }, title, "it is over"},
+         [](const ResourceTree& tree) { addImageDataTail(tree, title, 1024 * mebibytes); }, title, "tem mais de"},
         {"title_with_256_mib_after_its_rows", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { addImageDataTail(tree, title, 256 * mebibytes); }, title,
-         "its image data inflates to more than its 404 × 80 pixels need"},
+         "os dados da imagem descompactam em mais do que os seus 404 × 80 pixels precisam"},
         {"every_image_with_256_mib_after_its_rows", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { addImageDataTailToEveryImage(tree, 256 * mebibytes); }, title,
-         "its image data inflates to more than its 404 × 80 pixels need"},
+         "os dados da imagem descompactam em mais do que os seus 404 × 80 pixels precisam"},
         // The game screen asks for all right tiles before the semi-correct
         // ones; the message still names the first broken file of the catalogue.
         {"two_images_broken_first_named", Stage::start_up, good_list, Images::copied,
@@ -272,12 +272,12 @@ const std::vector<BrokenResource>& brokenResources()
              replaceFile(tree, "images/right-tile/right-tile-ç.png", "");
              replaceFile(tree, "images/semi-correct-tile/semi-correct-a.png", "");
          },
-         "images/semi-correct-tile/semi-correct-a.png", "cannot load the image"},
+         "images/semi-correct-tile/semi-correct-a.png", "Não foi possível carregar a imagem"},
         {"image_not_a_png", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) {
              replaceFile(tree, "images/play-button-mouseover.png", "<svg>not a picture</svg>\n");
          },
-         "images/play-button-mouseover.png", "cannot load the image"},
+         "images/play-button-mouseover.png", "Não foi possível carregar a imagem"},
         {"no_display", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
          "no display found; set DISPLAY, or run it under xvfb-run", false, Display::none},
         {"display_that_does_not_answer", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),

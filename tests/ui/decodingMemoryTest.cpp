@@ -61,7 +61,7 @@ TEST(DecodingMemory, AnAllocationThatFailsInADecodingThreadIsTheFilesMessage)
         ADD_FAILURE() << "the title was decoded";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
-                  QStringLiteral("cannot load the image %1/images/title.png: there is not enough memory to decode it")
+                  QStringLiteral("Não foi possível carregar a imagem %1/images/title.png: falta memória para decodificá-la.")
                       .arg(tree.path()));
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 
 #include <functional>
 #include <ostream>
@@ -119,7 +120,7 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
         ADD_FAILURE() << "every image was accepted";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
-                  QStringLiteral("cannot load the image %1/%2: %3").arg(dir, c.reported, c.reason));
+                  QStringLiteral("Não foi possível carregar a imagem %1/%2: %3.").arg(dir, c.reported, c.reason));
     }
 }
 
@@ -131,16 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::remove(fifo);
                         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
                     },
-                    "images/semi-correct-tile/semi-correct-b.png", "it is not a regular file"},
+                    "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
         RefusalCase{"a tile one pixel wider than its place", [](const QString& images) {
                         replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {73, 72}, "PNG");
                     },
-                    "images/wrong-tile/wrong-tile-õ.png", "it is 73 × 72 pixels; at most 72 × 72 expected"},
+                    "images/wrong-tile/wrong-tile-õ.png", "tem 73 × 72 pixels; no máximo 72 × 72 é o esperado"},
         RefusalCase{"a tile of the @2x set one pixel over twice its place",
                     [](const QString& images) {
                         replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {144, 145}, "PNG");
                     },
-                    "images/wrong-tile/wrong-tile-õ@2x.png", "it is 144 × 145 pixels; at most 144 × 144 expected", 2},
+                    "images/wrong-tile/wrong-tile-õ@2x.png", "tem 144 × 145 pixels; no máximo 144 × 144 é o esperado", 2},
         RefusalCase{"a tile longer than its pixels may need",
                     [](const QString& images) {
                         const QString tile = images + "/right-tile/right-tile-d.png";
@@ -153,17 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                         replaceWith(tile, padded);
                     },
                     "images/right-tile/right-tile-d.png",
-                    QStringLiteral("it is over %L1 bytes").arg(PngPixels::longestFile({72, 72}))},
+                    QStringLiteral("tem mais de %1 bytes").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(PngPixels::longestFile({72, 72}))))},
         RefusalCase{"a later right tile and an earlier semi-correct tile",
                     [](const QString& images) {
                         replaceWith(images + "/right-tile/right-tile-ç.png", "");
                         replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
                     },
-                    "images/semi-correct-tile/semi-correct-a.png", "it is not a readable PNG image"},
+                    "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
         RefusalCase{"a BMP named .png is not read", [](const QString& images) {
                         replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
                     },
-                    "images/right-tile/right-tile-b.png", "it is not a readable PNG image"}));
+                    "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
 
 // A missing @2x file is no refusal: its 1x file stands in, at its size.
 TEST(ImageCatalogueHighDensity, AMissingTwoTimesFileIsReplacedByItsOneTimesFile)
@@ -318,8 +319,8 @@ QByteArray titleImageData()
     return title.mid(at + 4, title.mid(at - 4, 4).toHex().toLongLong(nullptr, 16));
 }
 
-const QString unreadable = QStringLiteral("it is not a readable PNG image");
-const QString too_much = QStringLiteral("its image data inflates to more than its 404 × 80 pixels need");
+const QString unreadable = QStringLiteral("não é uma imagem PNG legível");
+const QString too_much = QStringLiteral("os dados da imagem descompactam em mais do que os seus 404 × 80 pixels precisam");
 
 class RefusedPng : public ::testing::TestWithParam<RefusedFile> {};
 
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"a_chunk_longer_than_the_file", [] { return bytesOf(title_file).chopped(13); }, unreadable},
         RefusedFile{"twice_its_place",
                     [] { return pngOf(QImage(title_file).scaled(QImage(title_file).size() * 2)); },
-                    QStringLiteral("it is 808 × 160 pixels; at most 440 × 90 expected")}),
+                    QStringLiteral("tem 808 × 160 pixels; no máximo 440 × 90 é o esperado")}),
     labelOf<RefusedFile>);
 
 } // namespace
