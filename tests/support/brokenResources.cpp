@@ -206,7 +206,7 @@ const std::vector<BrokenResource>& brokenResources()
         {"list_only_a_byte_order_mark", Stage::game_opens, QByteArray("\xEF\xBB\xBF"), Images::linked, leaveAsItIs,
          "./brazilian", "não tem nenhuma palavra de 5 caracteres"},
         {"list_not_utf8", Stage::game_opens, QByteArray("terra\nle\xFFtra\n"), Images::linked, leaveAsItIs,
-         "./brazilian", "line 2"},
+         "./brazilian", "linha 2"},
         {"list_in_latin1", Stage::game_opens, QByteArray("na\xE7\xE3o\n"), Images::linked, leaveAsItIs, "./brazilian",
          "não está em UTF-8 válido: linha 1, byte 2"},
         {"list_without_five_letter_words", Stage::game_opens, QByteArray("sol\nlua\ncasarão\nestrelas\n\n"),
@@ -250,11 +250,11 @@ const std::vector<BrokenResource>& brokenResources()
          "images/player2.png", "é uma pasta"},
         {"image_too_large", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeOversizedPng(tree, "images/right-tile/right-tile-q.png"); },
-         "images/right-tile/right-tile-q.png", "is 3000 × 3000 pixels; at most 72 × 72 expected"},
+         "images/right-tile/right-tile-q.png", "tem 3000 × 3000 pixels; no máximo 72 × 72 é o esperado"},
         // Twice its place fits the @2x set only: the board would overflow.
         {"tile_twice_its_place", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeTwiceAsLarge(tree, "images/empty-tile/empty-tile.png"); },
-         "images/empty-tile/empty-tile.png", "is 144 × 144 pixels; at most 72 × 72 expected"},
+         "images/empty-tile/empty-tile.png", "tem 144 × 144 pixels; no máximo 72 × 72 é o esperado"},
         // Image data whose stream runs on past the image's rows: refused
         // before it is inflated further, by its length or by what it holds.
         {"title_with_a_gibibyte_after_its_rows", Stage::start_up, good_list, Images::copied,
