@@ -3,22 +3,22 @@
 #include "accessibleBoard.h"
 #include "accessibleScreen.h"
 #include "announcer.h"
+#include "boardTiles.h"
 #include "controller.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "matchNarrator.h"
+#include "playerNames.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "windowPlacement.h"
 
 #include <QAccessible>
 #include <QFont>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,13 +41,6 @@ constexpr QPoint end_message_word_centre{350, 767};
 constexpr QPoint end_message_centre{350, 805};
 constexpr int notice_duration_ms = 1500;
 
-// Only the start of a name can show in its half of the 440-pixel row.
-constexpr int name_clusters_laid_out = 64;
-constexpr qsizetype name_units_laid_out = 256;
-constexpr int tooltip_line_clusters = 40;
-constexpr int tooltip_lines = 16;
-constexpr qsizetype tooltip_units = 2048;
-
 constexpr int name_point_size = 20;
 constexpr int score_point_size = 15;
 constexpr int end_word_point_size = 16;
@@ -58,12 +51,8 @@ const QColor current_player_colour{"#D3AD69"};
 const QColor winner_colour{"#3AA394"};
 
 const QString font_family = QStringLiteral("Fira Code");
-const QString& key_empty = ImageCatalogue::empty_key;
-const QString& key_selected_row = ImageCatalogue::selected_row_key;
-const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
 const QString backspace = QStringLiteral("\x08");
 const QString revealed_word_text = QStringLiteral("A palavra correta era \"%1\"");
-const QString ellipsis(QChar(0x2026));
 const QString& plain_letters = ImageCatalogue::typed_letters;
 
 void setTextColour(QLabel* label, const QColor& colour)
@@ -80,93 +69,9 @@ void centreOn(QLabel* label, QPoint centre)
     label->move(centre.x() - label->width() / 2, centre.y() - label->height() / 2);
 }
 
-// First-strong isolation: whatever direction the text takes from its own
-// letters, or from controls pasted into it, stays inside it and never
-// reaches the marks or the row around it.
-QString isolated(const QString& text)
-{
-    return QChar(0x2068) + text + QChar(0x2069);
-}
-
 bool isPlainLetter(const QString& text)
 {
     return text.size() == 1 && plain_letters.contains(text.front());
-}
-
-// The first `clusters` grapheme clusters of text, within its first `units`
-// code units: a cluster may hold any number of combining marks.
-QString startOf(const QString& text, int clusters, qsizetype units)
-{
-    qsizetype length = std::min(text.size(), units);
-    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate())
-        --length;
-    const QString head = text.left(length);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
-    qsizetype end = 0;
-    for (int cluster = 0; cluster < clusters && end >= 0 && end < head.size(); ++cluster)
-        end = finder.toNextBoundary();
-    return end < 0 ? head : head.left(end);
-}
-
-// What the score row lays out of a name: its start, cut with an ellipsis
-// when longer, for laying out a whole name would cost every repaint.
-QString laidOutName(const QString& name)
-{
-    const QString start = startOf(name, name_clusters_laid_out, name_units_laid_out);
-    return start.size() < name.size() ? start + ellipsis : start;
-}
-
-// The name in a tooltip of several lines, broken after a space where a line
-// has one; a tooltip is rich text whenever it looks like markup, so each
-// line is escaped inside an explicit rich-text wrapper.
-QString wrappedToolTip(const QString& name)
-{
-    QString rest = startOf(name, tooltip_lines * tooltip_line_clusters, tooltip_units);
-    const bool cut = rest.size() < name.size();
-    QStringList lines;
-    while (!rest.isEmpty()) {
-        QString line = startOf(rest, tooltip_line_clusters, rest.size());
-        if (const qsizetype space = line.lastIndexOf(QLatin1Char(' ')); space > 0 && line.size() < rest.size())
-            line.truncate(space + 1);
-        rest.remove(0, line.size());
-        lines << line.toHtmlEscaped();
-    }
-    if (cut)
-        lines.last() += ellipsis;
-    return QStringLiteral("<qt>%1</qt>").arg(lines.join(QStringLiteral("<br>")));
-}
-
-// The letters of a list word, one per character; decomposed accents are
-// composed first, so that "a" plus a combining acute is the one letter á.
-QStringList lettersOf(const std::string& word)
-{
-    QStringList letters;
-    const QString composed = QString::fromStdString(word).normalized(QString::NormalizationForm_C);
-    for (char32_t code_point : composed.toUcs4())
-        letters.append(QString::fromUcs4(&code_point, 1));
-    return letters;
-}
-
-// A pasted name may hold line breaks and other control characters; on the
-// one-line score row each shows as a space, so that the row keeps its height.
-QString oneLine(QString name)
-{
-    for (QChar& character : name)
-        if (character.category() == QChar::Other_Control || character == QChar::LineSeparator
-            || character == QChar::ParagraphSeparator)
-            character = QLatin1Char(' ');
-    return name;
-}
-
-// A letter without a tile of its own is drawn with the tile of its base
-// letter: ü as u, à as a.
-QString baseLetter(const QString& letter)
-{
-    QString base;
-    for (QChar part : letter.normalized(QString::NormalizationForm_D))
-        if (part.category() != QChar::Mark_NonSpacing)
-            base.append(part);
-    return base.toLower();
 }
 
 // Lays out a widget and everything in it now, not at the next turn of the
@@ -303,18 +208,17 @@ void Game::buildBoard()
     board_frame->setObjectName(QStringLiteral("board_frame"));
     AccessibleBoard::expose(board_frame);
     ScreenFrame::fillBackground(board_frame);
-    auto* tiles = new QGridLayout(board_frame);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(0);
+    auto* grid = new QGridLayout(board_frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            QLabel* tile = imageLabel(board_frame, empty.at(key_empty));
-            tile->setObjectName(QStringLiteral("tile%1%2").arg(row).arg(column));
-            tile->setAccessibleDescription(
-                QStringLiteral("linha %1, casa %2").arg(row + 1).arg(column + 1));
-            tiles->addWidget(tile, row, column);
-            board[row][column] = tile;
-            showEmptyTile(row, column);
+            QLabel* label = imageLabel(board_frame, tiles.emptyImage());
+            label->setObjectName(QStringLiteral("tile%1%2").arg(row).arg(column));
+            BoardTiles::describe(*label, row, column);
+            grid->addWidget(label, row, column);
+            board[row][column] = label;
+            tiles.showEmpty(*label);
             board_value[row][column].clear();
         }
     }
@@ -344,7 +248,9 @@ void Game::open(const QString& name1, const QString& name2)
 {
     parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
     parent.setFixedSize(screen_size);
-    showNames(oneLine(name1.toUpper()), oneLine(name2.toUpper()));
+    // The two blocks share one cell; each name takes at least its score's width.
+    showNames(*player1_name, *player2_name, oneLine(name1.toUpper()), oneLine(name2.toUpper()),
+              player1_score->sizeHint().width(), column_width - score_blocks_gap);
     narrator->setNames(name1, name2);
     try {
         controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);
@@ -372,32 +278,6 @@ void Game::settleLayout()
     settle(&parent);
 }
 
-void Game::showNames(const QString& typed1, const QString& typed2)
-{
-    // Composed, so that accents sit on their letters when drawn unshaped.
-    const QString name1 = typed1.normalized(QString::NormalizationForm_C);
-    const QString name2 = typed2.normalized(QString::NormalizationForm_C);
-    const QString shown1 = laidOutName(name1);
-    const QString shown2 = laidOutName(name2);
-    player1_name->setText(isolated(shown1));
-    player2_name->setText(isolated(shown2));
-    // The two blocks share one cell; two long names are shortened so that
-    // they never overlap, and a short name leaves its room to the other.
-    const int score_width = player1_score->sizeHint().width();
-    const int width1 = std::max(player1_name->sizeHint().width(), score_width);
-    const int width2 = std::max(player2_name->sizeHint().width(), score_width);
-    const int available = column_width - score_blocks_gap;
-    if (width1 + width2 > available) {
-        const int half = available / 2;
-        const int room1 = width1 <= half ? width1 : (width2 <= half ? available - width2 : half);
-        const QFontMetrics metrics(player1_name->font());
-        player1_name->setText(isolated(metrics.elidedText(shown1, Qt::ElideRight, room1)));
-        player2_name->setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, available - room1)));
-    }
-    player1_name->setToolTip(wrappedToolTip(name1));
-    player2_name->setToolTip(wrappedToolTip(name2));
-}
-
 void Game::resetBoard()
 {
     for (QLabel* notice : warnings)
@@ -414,13 +294,13 @@ void Game::resetBoard()
     cur_column = 0;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            showEmptyTile(row, column);
+            tiles.showEmpty(tile(row, column));
             board_value[row][column].clear();
         }
     }
     for (int column = 0; column < columns; ++column)
-        showSelectedRowTile(0, column);
-    showSelectedTile(0, 0);
+        tiles.showSelectedRow(tile(0, column));
+    tiles.showSelected(tile(0, 0));
 }
 
 void Game::keyPressEvent(QKeyEvent* event)
@@ -457,20 +337,20 @@ void Game::takeInput(QKeyEvent* keyPress)
 
 void Game::typeLetter(const QString& letter)
 {
-    showTypedTile(cur_row, cur_column, letter);
+    tiles.showTyped(tile(cur_row, cur_column), letter);
     board_value[cur_row][cur_column] = letter;
     narrator->letterTyped(letter);
     ++cur_column;
     if (cur_column < columns)
-        showSelectedTile(cur_row, cur_column);
+        tiles.showSelected(tile(cur_row, cur_column));
 }
 
 void Game::eraseLetter()
 {
     if (cur_column < columns)
-        showSelectedRowTile(cur_row, cur_column);
+        tiles.showSelectedRow(tile(cur_row, cur_column));
     cur_column = std::max(cur_column - 1, 0);
-    showSelectedTile(cur_row, cur_column);
+    tiles.showSelected(tile(cur_row, cur_column));
     if (!board_value[cur_row][cur_column].isEmpty())
         narrator->letterErased();
     board_value[cur_row][cur_column].clear();
@@ -544,18 +424,18 @@ void Game::refreshBoard(const HitList& hit_list, const std::string& word)
 {
     if (cur_row >= rows)
         return;
-    const QStringList letters = lettersOf(word);
+    const QStringList letters = BoardTiles::lettersOf(word);
     for (int column = 0; column < columns; ++column) {
         const QString letter = column < letters.size() ? letters[column] : QString();
-        showScoredTile(cur_row, column, hit_list[static_cast<std::size_t>(column)], letter);
+        tiles.showScored(tile(cur_row, column), hit_list[static_cast<std::size_t>(column)], letter);
     }
     narrator->guessScored(hit_list, letters);
     ++cur_row;
     cur_column = 0;
     if (cur_row < rows) {
         for (int column = 0; column < columns; ++column)
-            showSelectedRowTile(cur_row, column);
-        showSelectedTile(cur_row, 0);
+            tiles.showSelectedRow(tile(cur_row, column));
+        tiles.showSelected(tile(cur_row, 0));
     }
 }
 
@@ -580,7 +460,7 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
         // refreshBoard has just put the next row in play; no row is now.
         if (cur_row < rows)
             for (int column = 0; column < columns; ++column)
-                showEmptyTile(cur_row, column);
+                tiles.showEmpty(tile(cur_row, column));
     }
 
     key_handler = &Game::resetGame;
@@ -612,45 +492,7 @@ void Game::nameScoreRow()
     player2_score->setAccessibleName(narrator->scoreLabel(1));
 }
 
-void Game::showEmptyTile(int row, int column)
+QLabel& Game::tile(int row, int column) const
 {
-    board[row][column]->setPixmap(empty.at(key_empty));
-    board[row][column]->setAccessibleName(QStringLiteral("casa vazia"));
-}
-
-void Game::showSelectedRowTile(int row, int column)
-{
-    board[row][column]->setPixmap(empty.at(key_selected_row));
-    board[row][column]->setAccessibleName(QStringLiteral("casa livre da linha em jogo"));
-}
-
-void Game::showSelectedTile(int row, int column)
-{
-    board[row][column]->setPixmap(empty.at(key_selected_tile));
-    board[row][column]->setAccessibleName(QStringLiteral("próxima letra"));
-}
-
-void Game::showTypedTile(int row, int column, const QString& letter)
-{
-    board[row][column]->setPixmap(empty.at(letter));
-    board[row][column]->setAccessibleName(QStringLiteral("%1, digitada").arg(letter.toUpper()));
-}
-
-void Game::showScoredTile(int row, int column, int hit, const QString& letter)
-{
-    const ImageSet& set = hit == hit_right ? right : hit == hit_elsewhere ? semi_correct : wrong;
-    const QString state = hit == hit_right       ? QStringLiteral("lugar certo")
-                          : hit == hit_elsewhere ? QStringLiteral("letra em outro lugar")
-                                                 : QStringLiteral("letra ausente");
-    board[row][column]->setPixmap(scoredImage(set, letter));
-    board[row][column]->setAccessibleName(QStringLiteral("%1, %2").arg(letter.toUpper(), state));
-}
-
-const QPixmap& Game::scoredImage(const ImageSet& set, const QString& letter) const
-{
-    if (auto found = set.find(letter); found != set.end())
-        return found->second;
-    if (auto found = set.find(baseLetter(letter)); found != set.end())
-        return found->second;
-    return empty.at(key_empty);
+    return *board[row][column];
 }

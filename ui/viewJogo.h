@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardTiles.h"
 #include "matchView.h"
 
 #include <QFrame>
@@ -7,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -54,8 +54,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Ordered maps: their elements stay in place while the sets are filled.
-    using ImageSet = std::map<QString, QPixmap>;
+    using ImageSet = BoardTiles::ImageSet;
     static constexpr int rows = 6;
     static constexpr int columns = 5;
 
@@ -67,20 +66,13 @@ private:
     QLabel* imageLabel(QWidget* owner, const QPixmap& image);
     QLabel* textLabel(QWidget* owner, int point_size);
 
-    void showNames(const QString& name1, const QString& name2);
     void nameScoreRow();
     void settleLayout();
     void startNextMatch();
     void typeLetter(const QString& letter);
     void eraseLetter();
     void submitRow();
-
-    void showEmptyTile(int row, int column);
-    void showSelectedRowTile(int row, int column);
-    void showSelectedTile(int row, int column);
-    void showTypedTile(int row, int column, const QString& letter);
-    void showScoredTile(int row, int column, int hit, const QString& letter);
-    const QPixmap& scoredImage(const ImageSet& set, const QString& letter) const;
+    QLabel& tile(int row, int column) const;
 
     InterfaceJogador& parent; // the window; not owned
 
@@ -95,6 +87,8 @@ private:
     ImageSet right;
     ImageSet semi_correct;
     ImageSet wrong;
+    // Shows the tiles' states from the four sets above; declared after them.
+    BoardTiles tiles{empty, right, semi_correct, wrong};
 
     // Every label and frame below is a Qt child of this screen.
     ScreenFrame* mainframe = nullptr;
