@@ -1,40 +1,45 @@
 #include "artworkCatalogue.h"
 
+#include "artContract.h"
 #include "artworkPainter.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
-// á é í ó ú â ê ô ã õ ç, written as code points so that every file name is in
-// normalisation form C whatever the editor does to this source.
-constexpr char32_t accented_letters[] = {0x00E1, 0x00E9, 0x00ED, 0x00F3, 0x00FA, 0x00E2,
-                                         0x00EA, 0x00F4, 0x00E3, 0x00F5, 0x00E7};
+QString text(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
+
+// A path of the contract, which counts from the resource base, as it counts
+// from the images folder.
+QString underImages(std::string_view path) { return text(path.substr(art::images_folder.size())); }
+
+// The path of one tile: its set's prefix, the key and the suffix.
+QString tilePath(std::string_view prefix, const QString& key)
+{
+    return underImages(prefix) + key + text(art::image_suffix);
+}
+
+QStringList lettersUpTo(std::size_t count)
+{
+    QStringList letters;
+    for (std::size_t i = 0; i < count; ++i)
+        letters << QString::fromUcs4(&art::tile_letters[i], 1);
+    return letters;
+}
 
 }  // namespace
 
-QStringList ArtworkCatalogue::typedLetters()
-{
-    QStringList letters;
-    for (char letter = 'a'; letter <= 'z'; ++letter)
-        letters << QString(QChar(letter));
-    return letters;
-}
+QStringList ArtworkCatalogue::typedLetters() { return lettersUpTo(art::typed_letter_count); }
 
-QStringList ArtworkCatalogue::tileLetters()
-{
-    QStringList letters = typedLetters();
-    for (const char32_t code : accented_letters)
-        letters << QString::fromUcs4(&code, 1);
-    return letters;
-}
+QStringList ArtworkCatalogue::tileLetters() { return lettersUpTo(art::tile_letters.size()); }
 
 ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
 {
     using State = ArtworkPainter::TileState;
     using Tone = ArtworkPainter::NoticeTone;
 
-    add(QStringLiteral("title.png"), painter.title());
+    add(underImages(art::title_image), painter.title());
     // The game screen's notices share one centre and may be up together.
     std::vector<QImage> notices = painter.noticeStack({
         {QStringLiteral("a palavra precisa de 5 letras"), Tone::warning},
@@ -42,27 +47,25 @@ ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
         {QString::fromUtf8("vit\u00f3ria!"), Tone::victory},
         {QStringLiteral("empate!"), Tone::draw},
     });
-    add(QStringLiteral("five-letters-warning.png"), std::move(notices.at(0)));
-    add(QStringLiteral("invalid-word-warning.png"), std::move(notices.at(1)));
-    add(QStringLiteral("correct-word-warning.png"), std::move(notices.at(2)));
-    add(QStringLiteral("draw-warning.png"), std::move(notices.at(3)));
+    for (std::size_t code = 0; code < notices.size(); ++code)
+        add(underImages(art::notice_images.at(code)), std::move(notices[code]));
 
-    add(QStringLiteral("empty-tile/empty-tile.png"), painter.tile(State::empty, QString()));
-    add(QStringLiteral("empty-tile/empty-tile-selected-row.png"), painter.tile(State::selected_row, QString()));
-    add(QStringLiteral("empty-tile/empty-tile-selected-tile.png"), painter.tile(State::selected_tile, QString()));
+    add(underImages(art::empty_tile_image), painter.tile(State::empty, QString()));
+    add(tilePath(art::empty_tile_prefix, text(art::selected_row_key)), painter.tile(State::selected_row, QString()));
+    add(tilePath(art::empty_tile_prefix, text(art::selected_tile_key)), painter.tile(State::selected_tile, QString()));
     for (const QString& letter : typedLetters())
-        add(QStringLiteral("empty-tile/empty-tile-%1.png").arg(letter), painter.tile(State::typed, letter));
+        add(tilePath(art::empty_tile_prefix, letter), painter.tile(State::typed, letter));
     for (const QString& letter : tileLetters()) {
-        add(QStringLiteral("right-tile/right-tile-%1.png").arg(letter), painter.tile(State::right, letter));
-        add(QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter), painter.tile(State::semi_correct, letter));
-        add(QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter), painter.tile(State::wrong, letter));
+        add(tilePath(art::right_tile_prefix, letter), painter.tile(State::right, letter));
+        add(tilePath(art::semi_correct_tile_prefix, letter), painter.tile(State::semi_correct, letter));
+        add(tilePath(art::wrong_tile_prefix, letter), painter.tile(State::wrong, letter));
     }
 
-    add(QStringLiteral("player1.png"), painter.caption(QStringLiteral("Jogador 1")));
-    add(QStringLiteral("player2.png"), painter.caption(QStringLiteral("Jogador 2")));
-    add(QStringLiteral("empty-names-warning.png"), painter.notice(QStringLiteral("digite o nome dos dois jogadores"), Tone::warning));
-    add(QStringLiteral("play-button.png"), painter.playButton(false));
-    add(QStringLiteral("play-button-mouseover.png"), painter.playButton(true));
+    add(underImages(art::player1_caption_image), painter.caption(QStringLiteral("Jogador 1")));
+    add(underImages(art::player2_caption_image), painter.caption(QStringLiteral("Jogador 2")));
+    add(underImages(art::names_warning_image), painter.notice(QStringLiteral("digite o nome dos dois jogadores"), Tone::warning));
+    add(underImages(art::play_button_image), painter.playButton(false));
+    add(underImages(art::play_button_mouseover_image), painter.playButton(true));
 }
 
 void ArtworkCatalogue::add(const QString& path, QImage image) { catalogue.push_back({path, std::move(image)}); }

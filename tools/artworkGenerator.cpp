@@ -4,6 +4,7 @@
 // application icon into packaging/icons. Runs headless
 // (QT_QPA_PLATFORM=offscreen) and writes the same bytes on every run.
 
+#include "artContract.h"
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "artworkSheets.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int png_quality = 0;  // Qt maps quality 0 to the strongest zlib compression
-const QString app_id = QStringLiteral("io.github.quelvo.Quelvo");
+const QString app_id = QString::fromLatin1(art::app_id.data(), qsizetype(art::app_id.size()));
 constexpr int icon_sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int high_density_scale = 2;
 

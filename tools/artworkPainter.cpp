@@ -1,7 +1,7 @@
 #include "artworkPainter.h"
 
+#include "artContract.h"
 #include "artworkBudget.h"
-#include "artworkPalette.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -20,12 +20,14 @@ namespace {
 
 const QString font_family = QStringLiteral("Fira Code");
 
-namespace palette = artwork_palette;
-const QColor& text_colour = palette::light_ink;
-const QColor& right_colour = palette::right_face;
-const QColor& semi_correct_colour = palette::semi_correct_face;
-const QColor& wrong_colour = palette::wrong_face;
-const QColor& dark_text_colour = palette::dark_ink;
+// The screens show every image on their background colour, so transparent
+// pixels end up in that colour.
+const QColor background_colour{art::background};
+const QColor text_colour{art::light_ink};
+const QColor right_colour{art::right_face};
+const QColor semi_correct_colour{art::semi_correct_face};
+const QColor wrong_colour{art::wrong_face};
+const QColor dark_text_colour{art::dark_ink};
 
 // Outlines are the text colour at partial opacity, so the screens' background
 // shows through and the tiles stay calm.
@@ -264,7 +266,7 @@ std::vector<QImage> ArtworkPainter::noticeStack(const std::vector<Notice>& notic
     std::vector<QImage> images;
     for (const Notice& notice : notices) {
         QImage image = canvas(width, artwork_budget::notice_height);
-        image.fill(palette::background);
+        image.fill(background_colour);
         drawNotice(image, width, notice);
         images.push_back(std::move(image));
     }

@@ -1,8 +1,8 @@
 #include "artworkSheets.h"
 
+#include "artContract.h"
 #include "artworkBudget.h"
 #include "artworkCatalogue.h"
-#include "artworkPalette.h"
 #include "artworkPainter.h"
 
 #include <QFont>
@@ -15,13 +15,13 @@
 
 namespace {
 
-const QColor& background = artwork_palette::background;
-const QColor& text_colour = artwork_palette::light_ink;
+const QColor background{art::background};
+const QColor text_colour{art::light_ink};
 const QColor label_colour{250, 250, 255, 170};
-const QColor current_player_colour{"#D3AD69"};
-const QColor winner_colour{"#3AA394"};
-const QColor field_colour{"#615458"};
-const QColor field_border_colour{"#312a2c"};
+const QColor current_player_colour{art::current_player};
+const QColor winner_colour{art::winner};
+const QColor field_colour{art::name_field};
+const QColor field_border_colour{art::dark_ink};
 
 constexpr int sheet_width = 1400;
 constexpr int sheet_max_height = 4000;
@@ -34,8 +34,8 @@ constexpr qreal item_label_size = 13.0;
 constexpr int label_char_width = 8;  // advance of Fira Code at item_label_size
 constexpr int dots_per_metre_96dpi = 3780;  // so that point sizes mean what they mean on screen
 
-constexpr int field_frame = 3;
-constexpr int field_text_inset = 10;
+constexpr int field_frame = art::field_border_width;
+constexpr int field_text_inset = art::field_text_margin;
 
 QImage canvas(int width, int height)
 {

@@ -1,6 +1,5 @@
 #include "imageCatalogue.h"
 
-#include "artworkBudget.h"
 #include "pathResolver.h"
 #include "pngPixels.h"
 #include "regularFile.h"
@@ -23,14 +22,12 @@
 
 namespace {
 
-namespace budget = artwork_budget;
-
 // The place of each image in the layout, in pixels at ratio 1.
-constexpr QSize title_limit{budget::title_max_width, budget::title_max_height};
-constexpr QSize caption_limit{budget::caption_max_width, budget::caption_max_height};
-constexpr QSize notice_limit{budget::notice_max_width, budget::notice_max_height};
-constexpr QSize button_limit{budget::button_max_width, budget::button_max_height};
-constexpr QSize tile_limit{budget::tile_max_size, budget::tile_max_size};
+constexpr QSize title_limit{art::title_largest.width, art::title_largest.height};
+constexpr QSize caption_limit{art::caption_largest.width, art::caption_largest.height};
+constexpr QSize notice_limit{art::notice_largest.width, art::notice_largest.height};
+constexpr QSize button_limit{art::button_largest.width, art::button_largest.height};
+constexpr QSize tile_limit{art::tile_largest, art::tile_largest};
 
 // Only PNG is read, by the decoder built into Qt, so that no image plugin
 // is loaded.
@@ -41,24 +38,22 @@ std::vector<ImageCatalogue::Entry> buildEntries()
 {
     using Screen = ImageCatalogue::Screen;
     using TileSet = ImageCatalogue::TileSet;
-    std::vector<ImageCatalogue::Entry> all{
-        {Screen::game, QStringLiteral("images/title.png"), title_limit},
-        {Screen::game, QStringLiteral("images/five-letters-warning.png"), notice_limit},
-        {Screen::game, QStringLiteral("images/invalid-word-warning.png"), notice_limit},
-        {Screen::game, QStringLiteral("images/correct-word-warning.png"), notice_limit},
-        {Screen::game, QStringLiteral("images/draw-warning.png"), notice_limit}};
+    const auto path = ImageCatalogue::path;
+    std::vector<ImageCatalogue::Entry> all{{Screen::game, path(art::title_image), title_limit}};
+    for (std::string_view notice : art::notice_images)
+        all.push_back({Screen::game, path(notice), notice_limit});
     for (const QString& key : ImageCatalogue::keysOf(TileSet::empty))
         all.push_back({Screen::game, ImageCatalogue::tilePath(TileSet::empty, key), tile_limit});
     for (QChar letter : ImageCatalogue::tile_letters)
         for (TileSet set : {TileSet::right, TileSet::semi_correct, TileSet::wrong})
             all.push_back({Screen::game, ImageCatalogue::tilePath(set, letter), tile_limit});
-    for (const auto& [path, limit] : {std::pair{"images/title.png", title_limit},
-                                      {"images/player1.png", caption_limit},
-                                      {"images/player2.png", caption_limit},
-                                      {"images/empty-names-warning.png", notice_limit},
-                                      {"images/play-button.png", button_limit},
-                                      {"images/play-button-mouseover.png", button_limit}})
-        all.push_back({Screen::menu, QString::fromLatin1(path), limit});
+    for (const auto& [menu_image, limit] : {std::pair{art::title_image, title_limit},
+                                            {art::player1_caption_image, caption_limit},
+                                            {art::player2_caption_image, caption_limit},
+                                            {art::names_warning_image, notice_limit},
+                                            {art::play_button_image, button_limit},
+                                            {art::play_button_mouseover_image, button_limit}})
+        all.push_back({Screen::menu, path(menu_image), limit});
     return all;
 }
 
@@ -120,18 +115,13 @@ std::vector<QString> ImageCatalogue::keysOf(TileSet set)
 
 QString ImageCatalogue::tilePath(TileSet set, const QString& key)
 {
-    switch (set) {
-    case TileSet::empty:
-        return key.isEmpty() ? QStringLiteral("images/empty-tile/empty-tile.png")
-                             : QStringLiteral("images/empty-tile/empty-tile-%1.png").arg(key);
-    case TileSet::right:
-        return QStringLiteral("images/right-tile/right-tile-%1.png").arg(key);
-    case TileSet::semi_correct:
-        return QStringLiteral("images/semi-correct-tile/semi-correct-%1.png").arg(key);
-    case TileSet::wrong:
-        break;
-    }
-    return QStringLiteral("images/wrong-tile/wrong-tile-%1.png").arg(key);
+    if (set == TileSet::empty && key.isEmpty())
+        return path(art::empty_tile_image);
+    const std::string_view prefix = set == TileSet::empty          ? art::empty_tile_prefix
+                                    : set == TileSet::right        ? art::right_tile_prefix
+                                    : set == TileSet::semi_correct ? art::semi_correct_tile_prefix
+                                                                   : art::wrong_tile_prefix;
+    return path(prefix) + key + path(art::image_suffix);
 }
 
 QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "artContract.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -23,12 +25,17 @@ public:
     // Key text to image: a letter, or for `empty` also the three keys below.
     using ImageSet = std::map<QString, QPixmap>;
 
+    // A path or key of the artwork's contract as text.
+    static QString path(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
+
     static inline const QString empty_key;
-    static inline const QString selected_row_key = QStringLiteral("selected-row");
-    static inline const QString selected_tile_key = QStringLiteral("selected-tile");
-    // The letters that the players type, and the 37 that the board draws.
-    static inline const QString typed_letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    static inline const QString tile_letters = typed_letters + QStringLiteral("áéíóúâêôãõç");
+    static inline const QString selected_row_key = path(art::selected_row_key);
+    static inline const QString selected_tile_key = path(art::selected_tile_key);
+    // The 37 letters that the board draws, and the first 26 of them, which
+    // the players type.
+    static inline const QString tile_letters =
+        QString::fromUcs4(art::tile_letters.data(), qsizetype(art::tile_letters.size()));
+    static inline const QString typed_letters = tile_letters.left(qsizetype(art::typed_letter_count));
 
     struct Entry {
         Screen screen;

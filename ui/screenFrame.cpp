@@ -1,12 +1,15 @@
 #include "screenFrame.h"
 
+#include "artContract.h"
+
 #include <QGridLayout>
 #include <QPalette>
 
 namespace {
 
-constexpr QMargins frame_padding{120, 45, 120, 45};
-constexpr int element_padding_x = 10;
+constexpr QMargins frame_padding{art::frame_padding_x, art::frame_padding_y, art::frame_padding_x,
+                                 art::frame_padding_y};
+constexpr int element_padding_x = art::element_padding_x;
 
 } // namespace
 
@@ -44,5 +47,5 @@ void ScreenFrame::fillBackground(QWidget* widget, const QColor& colour)
 
 QColor ScreenFrame::background()
 {
-    return QColor(0x6e, 0x5c, 0x62); // #6e5c62
+    return QColor(art::background);
 }

@@ -2,6 +2,7 @@
 
 #include "accessibleBoard.h"
 #include "accessibleScreen.h"
+#include "artContract.h"
 #include "announcer.h"
 #include "boardTiles.h"
 #include "controller.h"
@@ -27,28 +28,27 @@
 
 namespace {
 
-constexpr QSize screen_size{700, 850};
-constexpr int column_width = 440;
-constexpr int score_row_gap = 35;
-constexpr int board_gap = 65;
+constexpr QSize screen_size{art::screen_width, art::game_height};
+constexpr int column_width = art::column_width;
+constexpr int score_row_gap = art::score_row_gap;
+constexpr int board_gap = art::board_gap;
 // Kept free between the two score blocks when long names are shortened.
 constexpr int score_blocks_gap = 20;
 
-// Overlay centres, in screen pixels: the notices at 210 px below the inner
-// area's top, the end texts at 95 % and at 100 % of its height.
-constexpr QPoint notice_centre{350, 255};
-constexpr QPoint end_message_word_centre{350, 767};
-constexpr QPoint end_message_centre{350, 805};
+// Overlay centres, in screen pixels.
+constexpr QPoint notice_centre{art::overlay_centre_x, art::notice_centre_y};
+constexpr QPoint end_message_word_centre{art::overlay_centre_x, art::end_word_centre_y};
+constexpr QPoint end_message_centre{art::overlay_centre_x, art::end_hint_centre_y};
 constexpr int notice_duration_ms = 1500;
 
-constexpr int name_point_size = 20;
-constexpr int score_point_size = 15;
-constexpr int end_word_point_size = 16;
-constexpr int end_message_point_size = 12;
+constexpr int name_point_size = art::name_point_size;
+constexpr int score_point_size = art::score_point_size;
+constexpr int end_word_point_size = art::end_word_point_size;
+constexpr int end_message_point_size = art::end_hint_point_size;
 
-const QColor text_colour{"#FAFAFF"};
-const QColor current_player_colour{"#D3AD69"};
-const QColor winner_colour{"#3AA394"};
+const QColor text_colour{art::light_ink};
+const QColor current_player_colour{art::current_player};
+const QColor winner_colour{art::winner};
 
 const QString font_family = QStringLiteral("Fira Code");
 const QString backspace = QStringLiteral("\x08");
@@ -109,11 +109,14 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     // the stacking order: title, score blocks, notices, board, end texts.
     // The notices' images are taken with the title; their labels come later.
     using Screen = ImageCatalogue::Screen;
-    title_image = images.image(Screen::game, QStringLiteral("images/title.png"));
-    five_letters_warning_image = images.image(Screen::game, QStringLiteral("images/five-letters-warning.png"));
-    invalid_word_warning_image = images.image(Screen::game, QStringLiteral("images/invalid-word-warning.png"));
-    correct_word_warning_image = images.image(Screen::game, QStringLiteral("images/correct-word-warning.png"));
-    draw_warning_image = images.image(Screen::game, QStringLiteral("images/draw-warning.png"));
+    const auto gameImage = [&images](std::string_view path) {
+        return images.image(Screen::game, ImageCatalogue::path(path));
+    };
+    title_image = gameImage(art::title_image);
+    five_letters_warning_image = gameImage(art::notice_images[five_letters_notice]);
+    invalid_word_warning_image = gameImage(art::notice_images[invalid_word_notice]);
+    correct_word_warning_image = gameImage(art::notice_images[correct_word_notice]);
+    draw_warning_image = gameImage(art::notice_images[draw_notice]);
     QLabel* title = imageLabel(mainframe, title_image);
     title->setAccessibleName(QStringLiteral("Quelvo"));
     title->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "accessibleButton.h"
 #include "accessibleScreen.h"
+#include "artContract.h"
 #include "announcer.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
@@ -21,18 +22,18 @@
 
 namespace {
 
-constexpr QSize screen_size{700, 500};
-constexpr int second_caption_gap = 15;
-constexpr int border_width = 3;
-constexpr int field_border_width = 10;
+constexpr QSize screen_size{art::screen_width, art::menu_height};
+constexpr int second_caption_gap = art::second_caption_gap;
+constexpr int border_width = art::field_border_width;
+constexpr int field_border_width = art::field_text_margin;
 // Centre of the names notice: middle of the inner area's width, 95 px
 // below its top edge.
-constexpr QPoint names_warning_centre{350, 140};
+constexpr QPoint names_warning_centre{art::overlay_centre_x, art::names_notice_centre_y};
 constexpr int notice_duration_ms = 1500;
 
-const QColor border_colour{"#312a2c"};
-const QColor field_background{"#615458"};
-const QColor field_text{"#FAFAFF"};
+const QColor border_colour{art::dark_ink};
+const QColor field_background{art::name_field};
+const QColor field_text{art::light_ink};
 
 } // namespace
 
@@ -45,15 +46,15 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     AccessibleScreen::expose(this);
     setAccessibleName(QStringLiteral("Menu principal"));
     setAccessibleDescription(QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
-    const auto menuImage = [&images](const char* path) {
-        return images.image(ImageCatalogue::Screen::menu, QString::fromLatin1(path));
+    const auto menuImage = [&images](std::string_view path) {
+        return images.image(ImageCatalogue::Screen::menu, ImageCatalogue::path(path));
     };
-    title_image = menuImage("images/title.png");
-    player1_image = menuImage("images/player1.png");
-    player2_image = menuImage("images/player2.png");
-    names_warning_image = menuImage("images/empty-names-warning.png");
-    play_button_image = menuImage("images/play-button.png");
-    play_button_image_mouseover = menuImage("images/play-button-mouseover.png");
+    title_image = menuImage(art::title_image);
+    player1_image = menuImage(art::player1_caption_image);
+    player2_image = menuImage(art::player2_caption_image);
+    names_warning_image = menuImage(art::names_warning_image);
+    play_button_image = menuImage(art::play_button_image);
+    play_button_image_mouseover = menuImage(art::play_button_mouseover_image);
     buildLayout();
     key_timing = new KeyTiming(this);
     for (QObject* watched : {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name),
@@ -135,7 +136,7 @@ QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
     field = new QLineEdit(border);
     // A name has no length limit: Qt's default cuts it at 32,767 characters.
     field->setMaxLength(std::numeric_limits<int>::max());
-    QFont font(QStringLiteral("Arial"), 12, QFont::Bold);
+    QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
     // As on the game screen: a name is drawn glyph by glyph, no ligatures.
     font.setStyleStrategy(QFont::PreferNoShaping);
     field->setFont(font);
