@@ -115,13 +115,17 @@ std::vector<QString> ImageCatalogue::keysOf(TileSet set)
 
 QString ImageCatalogue::tilePath(TileSet set, const QString& key)
 {
+    // One pattern for each set, in the order of TileSet, made once.
+    static const std::array<QString, 4> patterns = [] {
+        const auto pattern = [](std::string_view prefix) {
+            return path(prefix) + QStringLiteral("%1") + path(art::image_suffix);
+        };
+        return std::array<QString, 4>{pattern(art::empty_tile_prefix), pattern(art::right_tile_prefix),
+                                      pattern(art::semi_correct_tile_prefix), pattern(art::wrong_tile_prefix)};
+    }();
     if (set == TileSet::empty && key.isEmpty())
         return path(art::empty_tile_image);
-    const std::string_view prefix = set == TileSet::empty          ? art::empty_tile_prefix
-                                    : set == TileSet::right        ? art::right_tile_prefix
-                                    : set == TileSet::semi_correct ? art::semi_correct_tile_prefix
-                                                                   : art::wrong_tile_prefix;
-    return path(prefix) + key + path(art::image_suffix);
+    return patterns[static_cast<std::size_t>(set)].arg(key);
 }
 
 QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)

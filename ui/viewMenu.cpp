@@ -2,8 +2,8 @@
 
 #include "accessibleButton.h"
 #include "accessibleScreen.h"
-#include "artContract.h"
 #include "announcer.h"
+#include "artContract.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "screenFrame.h"
