@@ -204,7 +204,11 @@ void BancoPalavras::readLines()
             if (line_bytes > longest_line)
                 throw lineTooLong(file_path, line, line_bytes);
             characters = latin1->characters;
-            word_starts.push_back(static_cast<std::uint32_t>(start + latin1->list_start));
+            // An empty word on a last line of white space would start at the
+            // text's end, where the words kept beside the text begin; it may
+            // start anywhere inside the text instead.
+            const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
+            word_starts.push_back(static_cast<std::uint32_t>(list_start));
             word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
             folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
             if (latin1->folded_bytes == play_length) {

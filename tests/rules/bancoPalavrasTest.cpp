@@ -53,6 +53,8 @@ TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
         {"any length", "casa\nsol\n", "sol", "sol"},
         {"upper-case accented letter", "ÁGUAS\n", "aguas", "águas"},
         {"blank lines are no word", "\n   \n\t\n", "     ", std::nullopt},
+        {"blank line is the empty word", "sol\n  \n", "", ""},
+        {"blank last line without line end", "sol\n  ", "", ""},
         {"CR ends lines", "casa\rsabiá\rmesa", "sabia", "sabiá"},
         {"last line without line end", "casa\r\nmesa", "mesa", "mesa"},
         {"Unicode white space trimmed", "\u00A0sabiá\u2003\n", "sabia", "sabiá"},
