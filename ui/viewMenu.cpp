@@ -6,6 +6,7 @@
 #include "artContract.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
+#include "nameField.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -14,26 +15,17 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
-
-#include <limits>
 
 namespace {
 
 constexpr QSize screen_size{art::screen_width, art::menu_height};
 constexpr int second_caption_gap = art::second_caption_gap;
-constexpr int border_width = art::field_border_width;
-constexpr int field_border_width = art::field_text_margin;
 // Centre of the names notice: middle of the inner area's width, 95 px
 // below its top edge.
 constexpr QPoint names_warning_centre{art::overlay_centre_x, art::names_notice_centre_y};
 constexpr int notice_duration_ms = 1500;
-
-const QColor border_colour{art::dark_ink};
-const QColor field_background{art::name_field};
-const QColor field_text{art::light_ink};
 
 } // namespace
 
@@ -82,22 +74,25 @@ void MainMenu::buildLayout()
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, title_row, 0, Qt::AlignTop);
 
+    // Each caption is its field's buddy, and a sibling of it, which is how a
+    // reader learns the field's name: the field has none of its own, so the
+    // name is said once.
     QLabel* caption1 = imageLabel(player1_image, QStringLiteral("Jogador 1"));
     caption1->setObjectName(QStringLiteral("player1_caption"));
     grid->addWidget(caption1, caption1_row, 0, Qt::AlignLeft);
-    border_entry1 = nameField(player1_name, QStringLiteral("Jogador 1"));
-    border_entry1->setObjectName(QStringLiteral("border_entry1"));
+    player1_name = new NameField(mainframe);
     player1_name->setObjectName(QStringLiteral("player1_name"));
-    grid->addWidget(border_entry1, field1_row, 0);
+    caption1->setBuddy(player1_name);
+    grid->addWidget(player1_name, field1_row, 0);
 
     QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
     caption2->setObjectName(QStringLiteral("player2_caption"));
     caption2->setContentsMargins(0, second_caption_gap, 0, 0);
     grid->addWidget(caption2, caption2_row, 0, Qt::AlignLeft);
-    border_entry2 = nameField(player2_name, QStringLiteral("Jogador 2"));
-    border_entry2->setObjectName(QStringLiteral("border_entry2"));
+    player2_name = new NameField(mainframe);
     player2_name->setObjectName(QStringLiteral("player2_name"));
-    grid->addWidget(border_entry2, field2_row, 0);
+    caption2->setBuddy(player2_name);
+    grid->addWidget(player2_name, field2_row, 0);
 
     // A label rather than a push button: no keyboard focus, no pressed look.
     play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
@@ -122,35 +117,6 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
     label->setAccessibleName(accessible_name);
     ScreenFrame::fillBackground(label);
     return label;
-}
-
-QFrame* MainMenu::nameField(QLineEdit*& field, const QString& accessible_name)
-{
-    auto* border = new QFrame(mainframe);
-    ScreenFrame::fillBackground(border, border_colour);
-    auto* cell = new QGridLayout(border);
-    cell->setContentsMargins(border_width, border_width, border_width, border_width);
-    cell->setRowStretch(0, 1);
-    cell->setColumnStretch(0, 1);
-
-    field = new QLineEdit(border);
-    // A name has no length limit: Qt's default cuts it at 32,767 characters.
-    field->setMaxLength(std::numeric_limits<int>::max());
-    QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
-    // As on the game screen: a name is drawn glyph by glyph, no ligatures.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    field->setFont(font);
-    // A flat border in the field's own colour: no frame, a plain margin
-    // around the text, all of it painted with the field's background.
-    field->setFrame(false);
-    field->setTextMargins(field_border_width, field_border_width, field_border_width, field_border_width);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, field_background);
-    palette.setColor(QPalette::Text, field_text);
-    field->setPalette(palette);
-    field->setAccessibleName(accessible_name);
-    cell->addWidget(field, 0, 0);
-    return border;
 }
 
 void MainMenu::open()

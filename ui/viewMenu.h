@@ -9,10 +9,10 @@ class Announcer;
 class ImageCatalogue;
 class InterfaceJogador;
 class KeyTiming;
+class NameField;
 class ScreenFrame;
 class QEvent;
 class QLabel;
-class QLineEdit;
 
 // The first screen: asks for the two players' names and hands over to the
 // game screen. Lives in the window's shared cell, a Qt child of the
@@ -38,7 +38,6 @@ protected:
 private:
     void buildLayout();
     QLabel* imageLabel(const QPixmap& image, const QString& accessible_name);
-    QFrame* nameField(QLineEdit*& field, const QString& accessible_name);
     void showNamesWarning();
 
     InterfaceJogador& parent; // the window; not owned
@@ -51,12 +50,12 @@ private:
     QPixmap play_button_image_mouseover;
 
     // Qt children of this screen. Each name field holds its own text, so
-    // the field is the name's value: what is typed is what is shown.
+    // the field is the name's value: what is typed is what is shown. Each
+    // draws its own dark edge, where a border frame would stand between it
+    // and its caption.
     ScreenFrame* mainframe = nullptr;
-    QFrame* border_entry1 = nullptr;
-    QFrame* border_entry2 = nullptr;
-    QLineEdit* player1_name = nullptr;
-    QLineEdit* player2_name = nullptr;
+    NameField* player1_name = nullptr;
+    NameField* player2_name = nullptr;
     QLabel* play_button = nullptr;
     QLabel* names_warning = nullptr;
     // A held Return is one press, also as the X server repeats it under a

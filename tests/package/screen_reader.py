@@ -268,10 +268,17 @@ def menu(script):
     # The menu as a reader sees it.
     wait_until(listener, "the menu in the accessible tree",
                lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar"))
+    # Each field is named by its caption, through the caption's link to it,
+    # and has no name of its own that a reader would say a second time.
+    def labelled_by(field):
+        return [relation.getTarget(i).name for relation in field.getRelationSet()
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                for i in range(relation.getNTargets())]
     fields = listener.on_loop(lambda: sorted(
-        o.name for o in pyatspi.findAllDescendants(
+        (labelled_by(o), o.name) for o in pyatspi.findAllDescendants(
             listener.application(), lambda o: o is not None and o.getRole() == pyatspi.ROLE_TEXT)))
-    check(fields == ["Jogador 1", "Jogador 2"], f"the name fields are named {fields}")
+    check(fields == [(["Jogador 1"], ""), (["Jogador 2"], "")],
+          f"the name fields, as (captions, own name): {fields}")
 
     def play_button():
         button = listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar")

@@ -211,7 +211,7 @@ TEST_F(MenuTest, TheNameBlockIsCentredBetweenTheTitleAndPlay)
     };
     const QRect title = frameOf("title");
     const QRect caption1 = frameOf("player1_caption");
-    const QRect field2 = frameOf("border_entry2");
+    const QRect field2 = frameOf("player2_name");
     const QRect play = frameOf("play_button");
     EXPECT_EQ(title.top(), 45);
     EXPECT_EQ(play.bottom() + 1, 500 - 45);

@@ -1,0 +1,52 @@
+#include "nameField.h"
+
+#include "artContract.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+
+#include <limits>
+
+namespace {
+
+constexpr int edge_width = art::field_border_width;
+// The plain margin inside the edge, around the text.
+constexpr int text_margin = art::field_text_margin;
+
+const QColor edge_colour{art::dark_ink};
+const QColor field_background{art::name_field};
+const QColor field_text{art::light_ink};
+
+} // namespace
+
+NameField::NameField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // A name has no length limit: Qt's default cuts it at 32,767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
+    QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
+    // As on the game screen: a name is drawn glyph by glyph, no ligatures.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(font);
+    // No frame of Qt's own: the field's background fills it to its edge,
+    // and the text keeps clear of the dark edge by the plain margin.
+    setFrame(false);
+    constexpr int inset = edge_width + text_margin;
+    setTextMargins(inset, inset, inset, inset);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, field_background);
+    colours.setColor(QPalette::Text, field_text);
+    setPalette(colours);
+}
+
+void NameField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    const QRect whole = rect();
+    painter.fillRect(whole.left(), whole.top(), whole.width(), edge_width, edge_colour);
+    painter.fillRect(whole.left(), whole.bottom() - edge_width + 1, whole.width(), edge_width, edge_colour);
+    painter.fillRect(whole.left(), whole.top(), edge_width, whole.height(), edge_colour);
+    painter.fillRect(whole.right() - edge_width + 1, whole.top(), edge_width, whole.height(), edge_colour);
+}
