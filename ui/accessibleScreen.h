@@ -6,10 +6,9 @@
 
 // What an assistive technology sees of a screen. Qt shows every QFrame as a
 // top-level window's frame, which a reader announces as such; a screen is a
-// panel instead, named, whose description tells its state. (Its inner
-// frames stay as Qt shows them: as fillers, Orca 43 stops speaking the name
-// fields when they take the focus.) Qt's accessibility builds the panel on
-// demand for a screen given to `expose`, and owns it.
+// panel instead, named, whose description tells its state. Qt's
+// accessibility builds the panel on demand for a screen given to `expose`,
+// and owns it.
 class AccessibleScreen : public QAccessibleWidget {
 public:
     // Called before the widget is named or described: Qt builds a plain

@@ -14,7 +14,7 @@ constexpr int element_padding_x = art::element_padding_x;
 } // namespace
 
 ScreenFrame::ScreenFrame(QWidget* screen, QSize size)
-    : QFrame(screen)
+    : QWidget(screen)
 {
     setObjectName(QStringLiteral("mainframe"));
     // The frame keeps its size whatever its children would like.

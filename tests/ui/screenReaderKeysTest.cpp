@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -77,6 +78,44 @@ TEST_F(ScreenReaderKeysTest, TheScreensAreNamedPanelsAndTheGameScreenDescribesTh
     EXPECT_TRUE(state.contains(QStringLiteral("Ana, nenhum ponto. Bruno, nenhum ponto."))) << state.toStdString();
     press(entry(QStringLiteral("ca")));
     EXPECT_TRUE(game_screen->text(QAccessible::Description).endsWith(QStringLiteral("Linha 1, C e A.")));
+}
+
+// Everything beneath the window, depth first, as a reader walks it.
+void collect(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        ASSERT_NE(child, nullptr);
+        found.push_back(child);
+        collect(child, found);
+    }
+}
+
+// A reader takes an object of the window role, or Qt's frame (Border), for
+// a window of its own: it looks no further out from there.
+TEST_F(ScreenReaderKeysTest, NoContainerBeneathTheWindowIsTakenForAWindow)
+{
+    handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
+    std::vector<QAccessibleInterface*> beneath;
+    collect(accessible(window.get()), beneath);
+    ASSERT_GT(beneath.size(), 40U); // both screens, the board's 30 tiles among them
+    for (QAccessibleInterface* node : beneath) {
+        EXPECT_NE(node->role(), QAccessible::Border) << node->object()->objectName().toStdString();
+        EXPECT_NE(node->role(), QAccessible::Window) << node->object()->objectName().toStdString();
+    }
+}
+
+// The caption is the field's name, through its link to the field; the field
+// has none of its own, so the name is said once.
+TEST_F(ScreenReaderKeysTest, EachNameFieldIsNamedOnceByItsCaption)
+{
+    for (int player : {0, 1}) {
+        QAccessibleInterface* field = accessible(nameField(player));
+        const auto labels = field->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << "field " << player + 1;
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), QStringLiteral("Jogador %1").arg(player + 1));
+        EXPECT_EQ(field->text(QAccessible::Name), QString());
+    }
 }
 
 } // namespace
