@@ -9,6 +9,7 @@
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "matchNarrator.h"
+#include "overlayShow.h"
 #include "playerNames.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
@@ -413,7 +414,7 @@ void Game::showNotification(int code, bool autoFade)
         return;
     QLabel* notice = warnings[static_cast<std::size_t>(code)];
     centreOn(notice, notice_centre);
-    notice->show();
+    OverlayShow::show(*notice);
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     narrator->noticeShown(code, notice->accessibleName());
@@ -476,9 +477,9 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     // Read without the quotation marks, which a reader would spell out.
     end_message_word->setAccessibleName(QStringLiteral("A palavra correta era %1.").arg(hidden));
     centreOn(end_message_word, end_message_word_centre);
-    end_message_word->show();
+    OverlayShow::show(*end_message_word);
     centreOn(end_message, end_message_centre);
-    end_message->show();
+    OverlayShow::show(*end_message);
     narrator->matchEnded(player, rightWord, hidden, end_message->text());
     nameScoreRow();
 }

@@ -7,6 +7,7 @@
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "nameField.h"
+#include "overlayShow.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -152,7 +153,7 @@ void MainMenu::showNamesWarning()
 {
     names_warning->move(names_warning_centre.x() - names_warning->width() / 2,
                         names_warning_centre.y() - names_warning->height() / 2);
-    names_warning->show();
+    OverlayShow::show(*names_warning);
     announcer->say(names_warning->accessibleName() + QLatin1Char('.'));
     // Every refusal starts its own timer; none is ever stopped, so a burst
     // of refusals hides the notice 1500 ms after the first of them.

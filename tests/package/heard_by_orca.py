@@ -10,9 +10,12 @@ each utterance to a file instead of a sound device, then Orca 43 (default
 settings, Portuguese, its debug output to a file), and then PROGRAM, a
 development build, in a fixture whose list hides "porta". The keys go in
 through XTEST as a player's would, Orca's Where Am I (the keypad's Enter)
-on both screens included. The test checks what is spoken, in order, and
-that every sentence of the game reaches the braille line, which Orca's
-debug output shows. Portuguese needs the pt_BR locale, made here with
+on both screens included, and held down on the game screen until Orca has
+answered its repeats, which must not reach the game as Return. At the end
+of the match Orca's flat review reads the notice and both end texts again.
+The test checks what is spoken, in order, that Tab into a name field says
+its caption once, and that every sentence of the game reaches the braille
+line, which Orca's debug output shows. Portuguese needs the pt_BR locale, made here with
 localedef into the work directory.
 
 A session whose stack does not come up (the bus, speech-dispatcher, Orca)
@@ -41,8 +44,25 @@ MENU_WHERE_AM_I = "Digite o nome dos dois jogadores e pressione Enter para jogar
 NEW_MATCH = "Nova partida, vez de {}."
 GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
 FOUND_END = "{0} encontrou a palavra, PORTA. Vitória de {0}. Pressione qualquer tecla para jogar novamente."
+FIELD_ON_TAB = "Jogador {} texto."
+GAME_WHERE_AM_I = "Partida painel."
+FIVE_LETTERS = "A palavra precisa de 5 letras."
+# What flat review reads of the end of a match: the notice, then from the
+# bottom line up the two end texts.
+END_NOTICE = "Vitória!"
+END_HINT = "Pressione qualquer tecla para jogar novamente."
+END_WORD = "A palavra correta era PORTA."
+# Flat review lines from the top of the window to the notice: the title,
+# the names, the scores.
+LINES_ABOVE_THE_NOTICE = 3
+# Where Am I answered this often while held: the X server has repeated it.
+HELD_ANSWERS = 3
 # What Orca says for punctuation that a sentence should never hold.
 SPELLED_OUT = ("dois pontos", "ponto e vírgula", "aspas", "hífen")
+# Orca's echo of the keypad's minus, which leaves flat review, and what it
+# says then.
+MINUS_ECHO = "hífen"
+FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
 
@@ -174,6 +194,41 @@ def typed(x, heard, word, at):
     return at
 
 
+def said_after(x, heard, key, at, what, match=lambda s: True):
+    """Presses a key and waits for what Orca says to it."""
+    x.key(key)
+    return heard.wait_spoken(what, at + 1, match)
+
+
+def where_am_i_held(x, heard, at):
+    """Holds the keypad's Enter down until Orca has answered it and its
+    repeats, more than the X server's repeat delay, HELD_ANSWERS times."""
+    x.key_down("KP_Enter")
+    try:
+        for answer in range(HELD_ANSWERS):
+            at = heard.wait_spoken(f"Where Am I, answer {answer + 1} to the held key", at + 1,
+                                   lambda s: s == GAME_WHERE_AM_I)
+    finally:
+        x.key_up("KP_Enter")
+    return at
+
+
+def end_reviewed(x, heard, at):
+    """Orca's flat review reads the notice and both end texts while they
+    are up: the notice from the top line down, the end texts from the
+    bottom line up."""
+    at = said_after(x, heard, "KP_Up", at, "the line in review")
+    at = said_after(x, heard, "Insert+KP_Home", at, "the top line in review")
+    for _ in range(LINES_ABOVE_THE_NOTICE):
+        at = said_after(x, heard, "KP_Page_Up", at, "the next line in review")
+    check(heard.spoken()[at] == END_NOTICE, f"flat review read {heard.spoken()[at]!r} for the notice's line")
+    at = said_after(x, heard, "Insert+KP_Page_Up", at, "the bottom line in review")
+    check(heard.spoken()[at] == END_HINT, f"flat review read {heard.spoken()[at]!r} for the bottom line")
+    at = said_after(x, heard, "KP_Home", at, "the line above the bottom one")
+    check(heard.spoken()[at] == END_WORD, f"flat review read {heard.spoken()[at]!r} for the revealed word")
+    return said_after(x, heard, "KP_Subtract", at, "the end of flat review", lambda s: s == FLAT_REVIEW_LEFT)
+
+
 def play(x, heard, program, fixture):
     start = len(heard.spoken())
     proc = x.start([program], cwd=fixture, name="quelvo")
@@ -184,9 +239,12 @@ def play(x, heard, program, fixture):
     # Where Am I on the menu reads what to do, and does not play.
     x.key("KP_Enter")
     at = heard.wait_spoken("what to do on the menu", at + 1, lambda s: MENU_WHERE_AM_I in s)
-    for name in NAMES:
+    for player, name in enumerate(NAMES, 1):
         x.key("Tab")
         at = heard.wait_spoken("the name field", at + 1, lambda s: s.startswith("Jogador"))
+        # The caption once, from the field's link to it.
+        check(heard.spoken()[at] == FIELD_ON_TAB.format(player),
+              f"Tab into field {player} said {heard.spoken()[at]!r}")
         at = typed(x, heard, name, at)
     x.key("Return")
     x.wait_for_window(qs.GAME_TITLE, proc)
@@ -198,10 +256,16 @@ def play(x, heard, program, fixture):
     x.key("KP_Enter")
     at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", at + 1,
                            lambda s: f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto." in s)
+    at = where_am_i_held(x, heard, at)
+    held_at = at
     at = typed(x, heard, "orgao", at)
     x.key("Return")
     result = GUESS_RESULT.format(NAMES[starter], NAMES[other])
     at = heard.wait_spoken("the guess's result", at + 1, lambda s: s.endswith(result))
+    # The keys reach the game in order: a Return of the held Where Am I
+    # would have shown the five-letters notice before the guess was typed.
+    check(not any(FIVE_LETTERS in s for s in heard.spoken()[held_at:at]),
+          f"the held Where Am I reached the game as Return: {heard.spoken()[held_at:at]}")
     at = typed(x, heard, "porta", at)
     x.key("Return")
     end = FOUND_END.format(NAMES[other])
@@ -209,6 +273,7 @@ def play(x, heard, program, fixture):
     x.key("KP_Enter")
     at = heard.wait_spoken("the end again, on Where Am I", at + 1,
                            lambda s: end in s and "palavra encontrada" in s)
+    at = end_reviewed(x, heard, at)
 
     # The first moments after the end ignore keys; the space bar, which Orca
     # leaves to the program, until one starts the next match.
@@ -223,7 +288,7 @@ def play(x, heard, program, fixture):
 
     said = heard.spoken()[start:]
     for word in SPELLED_OUT:
-        check(not any(word in s and "Main Menu" not in s and "Game" not in s for s in said),
+        check(not any(word in s and "Main Menu" not in s and "Game" not in s and s != MINUS_ECHO for s in said),
               f"Orca spelled out punctuation ({word!r}): {said}")
     for screen in ("Menu principal", "Partida"):
         check(not any(s.startswith(screen + " quadro") for s in said),

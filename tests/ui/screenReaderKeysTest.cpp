@@ -6,6 +6,7 @@
 #include "viewInterface.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
+#include "overlayShow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -116,6 +117,37 @@ TEST_F(ScreenReaderKeysTest, EachNameFieldIsNamedOnceByItsCaption)
         EXPECT_EQ(labels.front().first->text(QAccessible::Name), QStringLiteral("Jogador %1").arg(player + 1));
         EXPECT_EQ(field->text(QAccessible::Name), QString());
     }
+}
+
+// A reader that looked at an overlay while it was hidden keeps it as not
+// visible if Qt only tells it that the overlay starts showing: an overlay
+// that comes up again is a new object, whose states the reader reads
+// afresh.
+TEST(OverlayShow, AnOverlayThatComesUpAgainIsANewObjectThatAReaderSeesVisible)
+{
+    QWidget screen;
+    QLabel overlay(QStringLiteral("Vitória!"), &screen);
+    screen.show();
+    overlay.hide();
+    QAccessibleInterface* hidden = accessible(&overlay);
+    EXPECT_TRUE(hidden->state().invisible); // a reader looks while it is hidden
+    const QAccessible::Id before = QAccessible::uniqueId(hidden);
+
+    OverlayShow::show(overlay, true);
+    ASSERT_TRUE(overlay.isVisible());
+    QAccessibleInterface* shown = accessible(&overlay);
+    EXPECT_NE(QAccessible::uniqueId(shown), before);
+    EXPECT_FALSE(shown->state().invisible);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Vitória!"));
+
+    // Up already: nothing changes.
+    OverlayShow::show(overlay, true);
+    EXPECT_EQ(accessible(&overlay), shown);
+    // No reader: the overlay only shows.
+    overlay.hide();
+    OverlayShow::show(overlay, false);
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(accessible(&overlay), shown);
 }
 
 } // namespace
