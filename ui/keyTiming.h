@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -14,7 +15,11 @@ class QKeyEvent;
 // press: Return's repeats never reach them, and after startAfresh no key's
 // repeats do until some key is pressed afresh. After matchEnded presses are
 // held back for a moment, repeats for good, and a modifier pressed alone
-// counts when it is let go. Owned by the screen that installs it.
+// counts when it is let go. While a screen reader listens, the keys that
+// are the reader's own (the keypad, Insert) never reach them: Qt's bridge
+// hands a key on to the program when the reader has not answered within
+// 100 ms, also one that the reader has acted on (Orca's Where Am I, a held
+// keypad Enter). Owned by the screen that installs it.
 class KeyTiming : public QObject {
     Q_OBJECT
 
@@ -23,7 +28,9 @@ public:
     // Return struck twice on the winning guess cannot skip it.
     static constexpr long long end_guard_ms = 500;
 
-    using QObject::QObject;
+    explicit KeyTiming(QObject* parent = nullptr);
+    // `reader_listening` says whether a screen reader is connected.
+    KeyTiming(QObject* parent, std::function<bool()> reader_listening);
 
     // The watched screen starts anew (a board reset): keys that are down
     // now repeat into nothing until some key is pressed afresh.
@@ -44,9 +51,11 @@ protected:
 
 private:
     bool dropsPress(const QKeyEvent& press);
+    bool isReadersKey(const QKeyEvent& press) const;
     bool tooSoonAfterTheEnd(const QKeyEvent& press) const;
     void releaseHeldModifier(QObject* watched, const QKeyEvent& release);
 
+    const std::function<bool()> reader_listening;
     // Window-system time (ms) of each key's latest release, by Qt key code.
     std::map<int, quint64> released_at;
     bool awaiting_fresh_press = false;

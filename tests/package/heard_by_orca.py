@@ -62,6 +62,10 @@ SPELLED_OUT = ("dois pontos", "ponto e vírgula", "aspas", "hífen")
 # Orca's echo of the keypad's minus, which leaves flat review, and what it
 # says then.
 MINUS_ECHO = "hífen"
+KP_ENTER_ECHO = "enter"
+# Orca's debug output once it has dealt with a release of the keypad's
+# Enter (hardware code 104), and so answered every press before it.
+KP_ENTER_RELEASE_DONE = "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: 'Return' (104) ^^^^^"
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
@@ -116,6 +120,14 @@ class Heard:
                 return re.findall(r"BRAILLE LINE:  '(.*)'", f.read())
         except FileNotFoundError:
             return []
+
+    def keypad_enter_releases(self):
+        """How many releases of the keypad's Enter Orca has dealt with."""
+        try:
+            with open(self.debug_path, encoding="utf-8", errors="replace") as f:
+                return f.read().count(KP_ENTER_RELEASE_DONE)
+        except FileNotFoundError:
+            return 0
 
     def wait_spoken(self, what, after, match):
         """Waits for an utterance after the first `after` that `match`
@@ -200,9 +212,20 @@ def said_after(x, heard, key, at, what, match=lambda s: True):
     return heard.wait_spoken(what, at + 1, match)
 
 
+def where_am_i(x, heard, at):
+    """Orca's Where Am I; returns once Orca has echoed the key, so that
+    what it says before (the focus, a notification) is not taken for the
+    answer."""
+    return said_after(x, heard, "KP_Enter", at, "the echo of the keypad's Enter", lambda s: s == KP_ENTER_ECHO)
+
+
 def where_am_i_held(x, heard, at):
     """Holds the keypad's Enter down until Orca has answered it and its
-    repeats, more than the X server's repeat delay, HELD_ANSWERS times."""
+    repeats, more than the X server's repeat delay, HELD_ANSWERS times.
+    Returns once Orca has dealt with the release: on a busy machine Qt's
+    bridge stops waiting for Orca's answers, and an answer that comes late
+    is taken for one to a later key, which it may swallow (a typed letter)."""
+    released = heard.keypad_enter_releases()
     x.key_down("KP_Enter")
     try:
         for answer in range(HELD_ANSWERS):
@@ -210,6 +233,7 @@ def where_am_i_held(x, heard, at):
                                    lambda s: s == GAME_WHERE_AM_I)
     finally:
         x.key_up("KP_Enter")
+    wait_for("Orca to deal with the release of the held key", lambda: heard.keypad_enter_releases() > released)
     return at
 
 
@@ -237,7 +261,7 @@ def play(x, heard, program, fixture):
     at = heard.wait_spoken("the menu's name", start, lambda s: s.startswith("Menu principal"))
 
     # Where Am I on the menu reads what to do, and does not play.
-    x.key("KP_Enter")
+    at = where_am_i(x, heard, at)
     at = heard.wait_spoken("what to do on the menu", at + 1, lambda s: MENU_WHERE_AM_I in s)
     for player, name in enumerate(NAMES, 1):
         x.key("Tab")
@@ -253,7 +277,7 @@ def play(x, heard, program, fixture):
     starter = [NEW_MATCH.format(n) for n in NAMES].index(heard.spoken()[at])
     other = 1 - starter
 
-    x.key("KP_Enter")
+    at = where_am_i(x, heard, at)
     at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", at + 1,
                            lambda s: f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto." in s)
     at = where_am_i_held(x, heard, at)
@@ -270,7 +294,7 @@ def play(x, heard, program, fixture):
     x.key("Return")
     end = FOUND_END.format(NAMES[other])
     at = heard.wait_spoken("the end of the match", at + 1, lambda s: s.endswith(end))
-    x.key("KP_Enter")
+    at = where_am_i(x, heard, at)
     at = heard.wait_spoken("the end again, on Where Am I", at + 1,
                            lambda s: end in s and "palavra encontrada" in s)
     at = end_reviewed(x, heard, at)
@@ -311,7 +335,11 @@ def run(program, source_dir, work_dir):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     with XSession(os.path.join(work_dir, "x")) as x:
         heard = start_stack(x, work_dir)
-        play(x, heard, program, fixture)
+        try:
+            play(x, heard, program, fixture)
+        except Failure:
+            print("Orca said, in order:", *heard.spoken(), sep="\n  ", file=sys.stderr)
+            raise
 
 
 def inside_a_session(program, source_dir, work_dir):

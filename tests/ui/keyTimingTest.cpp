@@ -25,6 +25,7 @@ struct Step {
     int key = 0;
     quint64 at = 0; // window-system time in ms; 0 for none
     bool auto_repeat = false;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 using Stream = std::vector<Step>;
@@ -43,6 +44,13 @@ Stream down(int key, quint64 at)
 Stream up(int key, quint64 at)
 {
     return {{Step::release, key, at}};
+}
+
+// A key of the keypad, with no time: as Qt's bridge to a screen reader
+// hands a key on.
+Stream keypadStroke(int key)
+{
+    return {{Step::press, key, 0, false, Qt::KeypadModifier}, {Step::release, key, 0, false, Qt::KeypadModifier}};
 }
 
 Stream stroke(int key, quint64 at)
@@ -105,7 +113,7 @@ public:
 
 void send(Watched& watched, QEvent::Type type, const Step& step)
 {
-    QKeyEvent event(type, step.key, Qt::NoModifier, QString(), step.auto_repeat);
+    QKeyEvent event(type, step.key, step.modifiers, QString(), step.auto_repeat);
     event.setTimestamp(step.at);
     event.ignore();
     QCoreApplication::sendEvent(&watched, &event);
@@ -113,10 +121,10 @@ void send(Watched& watched, QEvent::Type type, const Step& step)
         watched.seen << QStringLiteral("claimed %1@%2").arg(keyName(step.key)).arg(step.at);
 }
 
-QStringList replay(const Stream& stream)
+QStringList replay(const Stream& stream, bool reader_listening)
 {
     Watched watched;
-    KeyTiming timing;
+    KeyTiming timing(nullptr, [reader_listening] { return reader_listening; });
     watched.installEventFilter(&timing);
     for (const Step& step : stream) {
         switch (step.kind) {
@@ -143,6 +151,7 @@ struct TimingCase {
     const char* label;
     Stream stream;
     QStringList reaching;
+    bool reader_listening = false;
 };
 
 void PrintTo(const TimingCase& c, std::ostream* out)
@@ -155,7 +164,7 @@ class KeyTimingTest : public ::testing::TestWithParam<TimingCase> {};
 TEST_P(KeyTimingTest, LetsThroughOnlyThePressesThatCount)
 {
     const TimingCase& c = GetParam();
-    EXPECT_EQ(replay(c.stream).join(QStringLiteral(", ")).toStdString(),
+    EXPECT_EQ(replay(c.stream, c.reader_listening).join(QStringLiteral(", ")).toStdString(),
               c.reaching.join(QStringLiteral(", ")).toStdString());
 }
 
@@ -223,5 +232,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Return@1000", "B@1600"}},
         TimingCase{"time that runs backwards never locks the keyboard",
                    finishing_return + down(key_a, 400), {"Return@1000", "A@400"}}));
+
+// While a screen reader listens, its own keys (the keypad, Insert) reach
+// neither screen, whatever state the match is in; without one they are
+// keys like any other.
+constexpr int key_up = Qt::Key_Up;
+constexpr int key_insert = Qt::Key_Insert;
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenReader, KeyTimingTest,
+    ::testing::Values(
+        TimingCase{"the keypad's Enter is the reader's Where Am I",
+                   keypadStroke(key_enter) + keypadStroke(key_enter) + stroke(key_return, 0), {"Return@0"}, true},
+        TimingCase{"so are its review keys and its modifier, also after the end",
+                   finishing_return + keypadStroke(key_up) + keypadStroke(key_insert) + down(key_insert, 0)
+                       + down(key_b, 1600),
+                   {"Return@1000", "B@1600"}, true},
+        TimingCase{"without a reader the keypad's Enter is Return",
+                   keypadStroke(key_enter) + keypadStroke(key_up) + down(key_insert, 0),
+                   {"Enter@0", "Up@0", "Ins@0"}}));
 
 } // namespace
