@@ -13,7 +13,6 @@
 #include "viewJogo.h"
 
 #include <QEvent>
-#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
