@@ -32,6 +32,10 @@ constexpr std::size_t play_length = 5;
 // bytes, so a list of Portuguese words seldom needs more, and the room kept
 // beyond the words stays small.
 constexpr std::size_t bytes_per_line_expected = 10;
+// Marks, in folded_bytes, a word that ICU folds: its folded form goes
+// straight into the index of its length, after the pass. No folded form of
+// a line within the bounds is this long.
+constexpr std::uint16_t folded_by_icu = 0xFFFF;
 
 std::string shownPath(const std::string& path)
 {
@@ -133,6 +137,25 @@ std::size_t lineLength(std::string_view text, std::size_t start)
     return std::min(text.find_first_of("\n\r", start), text.size()) - start;
 }
 
+// Room in a full container for what the rest of the text will likely bring,
+// judged by the share read so far, from a quarter more up to twice as much:
+// a list of five-letter words took 1.09 times its heap bound while the
+// containers doubled, 0.95 times this way. `extra` is room that an append
+// takes for a moment. std::string's reserve would at least double; a copy
+// into a container reserved while empty keeps the room asked for.
+template <typename Items>
+void makeRoom(Items& items, std::size_t extra, std::size_t read, std::size_t total)
+{
+    const std::size_t size = items.size();
+    if (size + extra <= items.capacity())
+        return;
+    const std::size_t expected = size * total / read;
+    Items larger;
+    larger.reserve(std::max(size + extra, std::clamp(expected + expected / 32, size + size / 4, 2 * size)));
+    larger = items;
+    items.swap(larger);
+}
+
 } // namespace
 
 BancoPalavras::BancoPalavras(const std::string& path)
@@ -168,22 +191,21 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     text = std::move(bytes);
     text_size = size;
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
-    readLines();
-    // A list of lines shorter than expected grew these: what they keep
-    // beyond the words goes.
+    const std::size_t unusual_lines = readLines();
+    // A list of lines longer than expected keeps room beyond its words.
     if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
         word_starts.shrink_to_fit();
         word_bytes.shrink_to_fit();
         folded_bytes.shrink_to_fit();
     }
-    foldUnusualWords();
+    foldUnusualWords(unusual_lines);
     placeForms(folded_indexes[play_length], play_length);
 }
 
-// The one pass: each line is lower-cased where it lies by the Latin-1
-// shortcut, or checked and given to ICU, and the words of five-letter play
-// are set aside as they come.
-void BancoPalavras::readLines()
+// The one pass: each line is lower-cased where it lies, by the Latin-1
+// shortcut or, after a check, by ICU, and the words of five-letter play are
+// set aside as they come. Returns the number of lines that ICU folds.
+std::size_t BancoPalavras::readLines()
 {
     const std::string_view all(text.get(), text_size);
     const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
@@ -193,10 +215,17 @@ void BancoPalavras::readLines()
     FoldedIndex& five = folded_indexes[play_length];
     std::vector<std::uint32_t>& five_characters = candidates[play_length];
     std::size_t unusual_bytes = 0;
+    std::size_t unusual_lines = 0;
+    std::string list_form;
     for (std::size_t start = 0, line = 1; start < text_size; ++line) {
         if (line > most_lines)
             throw tooLarge(file_path, withThousands(most_lines) + " linhas");
         const auto word = static_cast<std::uint32_t>(line - 1);
+        if (word_starts.size() == word_starts.capacity()) {
+            makeRoom(word_starts, 1, start + 1, text_size);
+            word_bytes.reserve(word_starts.capacity());
+            folded_bytes.reserve(word_starts.capacity());
+        }
         std::size_t line_bytes = 0;
         std::size_t characters = 0;
         if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
@@ -212,6 +241,8 @@ void BancoPalavras::readLines()
             word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
             folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
             if (latin1->folded_bytes == play_length) {
+                makeRoom(five.forms, 2 * play_length, start + 1, text_size);
+                makeRoom(five.words, 1, start + 1, text_size);
                 WordForms::appendFoldedForm(listForm(word), five.forms);
                 five.words.push_back(word);
             }
@@ -225,31 +256,50 @@ void BancoPalavras::readLines()
             unusual_bytes += line_bytes;
             if (unusual_bytes > most_unusual_bytes)
                 throw tooManyUnusual(file_path);
-            const std::size_t list_start = unusual_list_forms.size();
-            WordForms::appendListFormIcu(line_text, unusual_list_forms);
-            word_starts.push_back(static_cast<std::uint32_t>(text_size + list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(unusual_list_forms.size() - list_start));
-            folded_bytes.push_back(0); // made after the pass, in unusual_words
-            characters = WordForms::countCharacters(listForm(word));
-            unusual_words.emplace_back(word, std::string());
+            ++unusual_lines;
+            list_form.clear();
+            WordForms::appendListFormIcu(line_text, list_form);
+            // Over the line unless lower-casing lengthened it ("İ" becomes
+            // "i̇"): a copy of 5,461 lines of two Han characters took 64 KB.
+            std::size_t list_start = start;
+            if (list_form.size() <= line_bytes) {
+                list_form.copy(text.get() + start, list_form.size());
+            } else {
+                list_start = text_size + unusual_list_forms.size();
+                makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
+                unusual_list_forms += list_form;
+            }
+            word_starts.push_back(static_cast<std::uint32_t>(list_start));
+            word_bytes.push_back(static_cast<std::uint16_t>(list_form.size()));
+            folded_bytes.push_back(folded_by_icu);
+            characters = WordForms::countCharacters(list_form);
         }
-        if (characters == play_length)
+        if (characters == play_length) {
+            makeRoom(five_characters, 1, start + 1, text_size);
             five_characters.push_back(word);
+        }
         start = lineAfter(all, start + line_bytes);
     }
+    return unusual_lines;
 }
 
 // After the pass, so that a list with too many of them is refused before ICU
-// spends any time on it.
-void BancoPalavras::foldUnusualWords()
+// spends any time on it. Each form goes into the index of its length, which
+// the first call for that length completes; 40 bytes a word in a separate
+// list of forms had 5,461 lines of two Han characters take 625 KB.
+void BancoPalavras::foldUnusualWords(std::size_t unusual_lines)
 {
-    FoldedIndex& five = folded_indexes[play_length];
-    for (auto& [word, folded] : unusual_words) {
+    std::string folded;
+    for (std::uint32_t word = 0, done = 1; done <= unusual_lines; ++word) {
+        if (folded_bytes[word] != folded_by_icu)
+            continue;
+        folded.clear();
         WordForms::appendFoldedForm(listForm(word), folded);
-        if (folded.size() == play_length) {
-            five.forms += folded;
-            five.words.push_back(word);
-        }
+        FoldedIndex& index = folded_indexes[folded.size()];
+        makeRoom(index.forms, folded.size(), done, unusual_lines);
+        makeRoom(index.words, 1, done++, unusual_lines);
+        index.forms += folded;
+        index.words.push_back(word);
     }
 }
 
@@ -272,36 +322,28 @@ void BancoPalavras::placeForms(FoldedIndex& index, std::size_t form_bytes) const
     }
 }
 
-// Folds each word of that length, and only those: the pass counted every
-// folded form's bytes.
+// Adds to the words that ICU folded each other word of that length, and
+// only those: the pass counted every folded form's bytes.
 const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_bytes) const
 {
-    if (const auto built = folded_indexes.find(form_bytes); built != folded_indexes.end())
-        return built->second;
+    FoldedIndex& index = folded_indexes[form_bytes];
+    if (!index.table.empty())
+        return index;
     // Sized first, so that the tables of every length together stay within
-    // the folded forms and a few words a line.
-    const auto of_length = [form_bytes](const auto& unusual) { return unusual.second.size() == form_bytes; };
-    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes)
-                                                + std::count_if(unusual_words.begin(), unusual_words.end(), of_length));
-    FoldedIndex index;
-    // appendFoldedForm takes room for a whole list form before it shrinks to
-    // the folded one.
-    index.forms.reserve(count == 0 ? 0 : count * form_bytes + 2 * longest_line);
-    index.words.reserve(count);
+    // the folded forms and a few words a line. appendFoldedForm takes room
+    // for a whole list form, at most twice the folded one, before it shrinks.
+    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes));
+    if (count > 0)
+        index.forms.reserve(index.forms.size() + (count + 1) * form_bytes);
+    index.words.reserve(index.words.size() + count);
     for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (word_starts[word] < text_size && folded_bytes[word] == form_bytes) {
+        if (folded_bytes[word] == form_bytes) {
             WordForms::appendFoldedForm(listForm(word), index.forms);
             index.words.push_back(word);
         }
     }
-    for (const auto& [word, folded] : unusual_words) {
-        if (folded.size() == form_bytes) {
-            index.forms += folded;
-            index.words.push_back(word);
-        }
-    }
     placeForms(index, form_bytes);
-    return folded_indexes.emplace(form_bytes, std::move(index)).first->second;
+    return index;
 }
 
 const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t characters)
@@ -343,6 +385,8 @@ std::string BancoPalavras::getRandomWord(int wordLen)
 
 std::optional<std::string> BancoPalavras::verifyWord(const std::string& word) const
 {
+    if (word.size() >= folded_by_icu)
+        return std::nullopt;
     const FoldedIndex& index = foldedIndex(word.size());
     std::size_t slot = (std::uint64_t{folded_hash(word)} * index.table.size()) >> 32;
     for (; index.table[slot] != 0; slot = slot + 1 == index.table.size() ? 0 : slot + 1) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "seededHash.h"
@@ -46,8 +45,8 @@ private:
     };
 
     void load(std::unique_ptr<char[]> bytes, std::size_t size);
-    void readLines();
-    void foldUnusualWords();
+    std::size_t readLines();
+    void foldUnusualWords(std::size_t unusual_lines);
     void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
     const FoldedIndex& foldedIndex(std::size_t form_bytes) const;
     const std::vector<std::uint32_t>& candidatesOf(std::size_t characters);
@@ -56,21 +55,18 @@ private:
     // Absolute path of the file, or the name given with the text; kept for
     // messages.
     std::string file_path;
-    // The file, each line of ASCII and Latin-1 lower-cased where it lies, so
-    // that its list form is a part of it.
+    // The file, each line lower-cased where it lies, so that its list form
+    // is a part of it.
     std::unique_ptr<char[]> text;
     std::size_t text_size = 0;
-    // The list forms that ICU made, back to back.
+    // The list forms that ICU made longer than their lines, back to back.
     std::string unusual_list_forms;
     // Word i's list form is word_bytes[i] bytes from word_starts[i] in text,
     // or, from text_size on, in unusual_list_forms. folded_bytes[i] is the
-    // length of its folded form, for a word of the text.
+    // length of its folded form, for a word that ICU does not fold.
     std::vector<std::uint32_t> word_starts;
     std::vector<std::uint16_t> word_bytes;
     std::vector<std::uint16_t> folded_bytes;
-    // The words whose list form ICU made, in file order, with their folded
-    // forms.
-    std::vector<std::pair<std::uint32_t, std::string>> unusual_words;
     // Of the folded forms; made afresh at each load.
     SeededHash folded_hash;
     // By the folded form's length, and by the list form's length in

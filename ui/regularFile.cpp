@@ -11,14 +11,16 @@
 
 namespace {
 
-// Room is taken in whole pages: some files under /proc read only in
-// multiples of eight bytes, and a file whose size says 0 is read from one page
-// on.
+// Room is taken in multiples of eight bytes, since some files under /proc
+// read only in such multiples, and a file whose size says 0 is read from one
+// page on. A whole page for every file was most of the heap that a 100-byte
+// word list took.
 constexpr std::size_t page = std::size_t{4} << 10;
+constexpr std::size_t read_unit = 8;
 
-std::size_t wholePages(std::size_t bytes)
+std::size_t roundedUp(std::size_t bytes, std::size_t unit)
 {
-    return (bytes + page - 1) / page * page;
+    return (bytes + unit - 1) / unit * unit;
 }
 
 // Closes the descriptor when the read ends, whichever way.
@@ -70,8 +72,8 @@ RegularFile RegularFile::read(const std::string& path, std::size_t most_bytes)
 
     // The spare byte shows the end, or that the file grew; the loop ends
     // with room for it left.
-    const std::size_t limit = wholePages(most_bytes + 1);
-    std::size_t room = std::min(limit, wholePages(expected + 1));
+    const std::size_t limit = roundedUp(most_bytes + 1, page);
+    std::size_t room = std::min(limit, expected == 0 ? page : roundedUp(expected + 1, read_unit));
     auto bytes = std::make_unique_for_overwrite<char[]>(room);
     std::size_t size = 0;
     while (size <= most_bytes) {
