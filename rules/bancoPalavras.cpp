@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <random>
+#include <ranges>
 #include <stdexcept>
 #include <system_error>
 
@@ -32,9 +34,8 @@ constexpr std::size_t play_length = 5;
 // bytes, so a list of Portuguese words seldom needs more, and the room kept
 // beyond the words stays small.
 constexpr std::size_t bytes_per_line_expected = 10;
-// Marks, in folded_bytes, a word that ICU folds: its folded form goes
-// straight into the index of its length, after the pass. No folded form of
-// a line within the bounds is this long.
+// The folded_bytes of a word that ICU folds, whose form goes straight into
+// the index of its length; no line within the bounds folds this long.
 constexpr std::uint16_t folded_by_icu = 0xFFFF;
 
 std::string shownPath(const std::string& path)
@@ -132,17 +133,11 @@ std::size_t lineAfter(std::string_view text, std::size_t end)
     return end + (crlf ? 2 : 1);
 }
 
-std::size_t lineLength(std::string_view text, std::size_t start)
-{
-    return std::min(text.find_first_of("\n\r", start), text.size()) - start;
-}
-
-// Room in a full container for what the rest of the text will likely bring,
-// judged by the share read so far, from a quarter more up to twice as much:
-// a list of five-letter words took 1.09 times its heap bound while the
-// containers doubled, 0.95 times this way. `extra` is room that an append
-// takes for a moment. std::string's reserve would at least double; a copy
-// into a container reserved while empty keeps the room asked for.
+// Room in a full container for what the rest will likely bring, judged by
+// the share read so far, from a quarter more up to twice as much: a list of
+// five-letter words took 1.09 times its heap bound while the containers
+// doubled, 0.93 times this way. `extra` is room that an append takes for a
+// moment. A copy, since std::string's reserve would at least double.
 template <typename Items>
 void makeRoom(Items& items, std::size_t extra, std::size_t read, std::size_t total)
 {
@@ -184,8 +179,6 @@ BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     }
 }
 
-BancoPalavras::~BancoPalavras() = default;
-
 void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
 {
     text = std::move(bytes);
@@ -193,11 +186,8 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
     const std::size_t unusual_lines = readLines();
     // A list of lines longer than expected keeps room beyond its words.
-    if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
-        word_starts.shrink_to_fit();
-        word_bytes.shrink_to_fit();
-        folded_bytes.shrink_to_fit();
-    }
+    if (word_list.capacity() > word_list.size() + word_list.size() / 4)
+        word_list.shrink_to_fit();
     foldUnusualWords(unusual_lines);
     placeForms(folded_indexes[play_length], play_length);
 }
@@ -209,9 +199,7 @@ std::size_t BancoPalavras::readLines()
 {
     const std::string_view all(text.get(), text_size);
     const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
-    word_starts.reserve(expected_lines);
-    word_bytes.reserve(expected_lines);
-    folded_bytes.reserve(expected_lines);
+    word_list.reserve(expected_lines);
     FoldedIndex& five = folded_indexes[play_length];
     std::vector<std::uint32_t>& five_characters = candidates[play_length];
     std::size_t unusual_bytes = 0;
@@ -221,11 +209,7 @@ std::size_t BancoPalavras::readLines()
         if (line > most_lines)
             throw tooLarge(file_path, withThousands(most_lines) + " linhas");
         const auto word = static_cast<std::uint32_t>(line - 1);
-        if (word_starts.size() == word_starts.capacity()) {
-            makeRoom(word_starts, 1, start + 1, text_size);
-            word_bytes.reserve(word_starts.capacity());
-            folded_bytes.reserve(word_starts.capacity());
-        }
+        makeRoom(word_list, 1, start + 1, text_size);
         std::size_t line_bytes = 0;
         std::size_t characters = 0;
         if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
@@ -237,9 +221,8 @@ std::size_t BancoPalavras::readLines()
             // text's end, where the words kept beside the text begin; it may
             // start anywhere inside the text instead.
             const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
-            folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
+            word_list.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1->list_bytes),
+                                static_cast<std::uint16_t>(latin1->folded_bytes)});
             if (latin1->folded_bytes == play_length) {
                 makeRoom(five.forms, 2 * play_length, start + 1, text_size);
                 makeRoom(five.words, 1, start + 1, text_size);
@@ -247,7 +230,7 @@ std::size_t BancoPalavras::readLines()
                 five.words.push_back(word);
             }
         } else {
-            line_bytes = lineLength(all, start);
+            line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
             if (line_bytes > longest_line)
                 throw lineTooLong(file_path, line, line_bytes);
             const std::string_view line_text = all.substr(start, line_bytes);
@@ -269,9 +252,8 @@ std::size_t BancoPalavras::readLines()
                 makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
                 unusual_list_forms += list_form;
             }
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(list_form.size()));
-            folded_bytes.push_back(folded_by_icu);
+            word_list.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(list_form.size()),
+                                folded_by_icu});
             characters = WordForms::countCharacters(list_form);
         }
         if (characters == play_length) {
@@ -291,7 +273,7 @@ void BancoPalavras::foldUnusualWords(std::size_t unusual_lines)
 {
     std::string folded;
     for (std::uint32_t word = 0, done = 1; done <= unusual_lines; ++word) {
-        if (folded_bytes[word] != folded_by_icu)
+        if (word_list[word].folded_bytes != folded_by_icu)
             continue;
         folded.clear();
         WordForms::appendFoldedForm(listForm(word), folded);
@@ -332,12 +314,13 @@ const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_by
     // Sized first, so that the tables of every length together stay within
     // the folded forms and a few words a line. appendFoldedForm takes room
     // for a whole list form, at most twice the folded one, before it shrinks.
-    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes));
+    const auto of_length = [form_bytes](const ListWord& word) { return word.folded_bytes == form_bytes; };
+    const auto count = static_cast<std::size_t>(std::count_if(word_list.begin(), word_list.end(), of_length));
     if (count > 0)
         index.forms.reserve(index.forms.size() + (count + 1) * form_bytes);
     index.words.reserve(index.words.size() + count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (folded_bytes[word] == form_bytes) {
+    for (std::uint32_t word = 0; word < word_list.size(); ++word) {
+        if (of_length(word_list[word])) {
             WordForms::appendFoldedForm(listForm(word), index.forms);
             index.words.push_back(word);
         }
@@ -352,26 +335,21 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
         return built->second;
     // Counted first, so that no room is kept beyond the words.
     const auto of_length = [&](std::uint32_t word) {
-        return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
+        return word_list[word].list_bytes >= characters && WordForms::countCharacters(listForm(word)) == characters;
     };
-    std::size_t count = 0;
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word)
-        count += of_length(word) ? 1 : 0;
+    const auto every_word = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(word_list.size()));
     std::vector<std::uint32_t> words;
-    words.reserve(count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (of_length(word))
-            words.push_back(word);
-    }
+    words.reserve(static_cast<std::size_t>(std::ranges::count_if(every_word, of_length)));
+    std::ranges::copy_if(every_word, std::back_inserter(words), of_length);
     return candidates.emplace(characters, std::move(words)).first->second;
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
 {
-    const std::size_t start = word_starts[word];
-    if (start < text_size)
-        return {text.get() + start, word_bytes[word]};
-    return std::string_view(unusual_list_forms).substr(start - text_size, word_bytes[word]);
+    const ListWord& place = word_list[word];
+    if (place.start < text_size)
+        return {text.get() + place.start, place.list_bytes};
+    return std::string_view(unusual_list_forms).substr(place.start - text_size, place.list_bytes);
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)

@@ -38,11 +38,6 @@ constexpr const char* latin1_fold[] = {
     "o", "u", "u", "u", "u", "y", "th", "y" // ø ù ú û ü ý þ ÿ
 };
 
-bool isAscii(unsigned char byte)
-{
-    return byte < 0x80;
-}
-
 // White space that trimming removes on the shortcut, looked up once: ICU's
 // white space among the ASCII characters (characters from U+00C0 to U+00FF
 // are never white space), line ends left out since they end the line.
@@ -70,7 +65,6 @@ const std::array<unsigned char, 0x100> ascii_lowered = [] {
     return table;
 }();
 
-
 // The continuation byte of the lower-case form of a character U+00C0..U+00FF.
 unsigned char lowerLatin1(unsigned char continuation)
 {
@@ -97,7 +91,7 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
     std::size_t size = start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (isAscii(byte)) {
+        if (byte < 0x80) { // ASCII
             out[size++] = static_cast<char>(byte);
             continue;
         }
@@ -184,24 +178,6 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
     const std::size_t characters = list_bytes - latin1_letters;
     return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
                       list_bytes, characters, characters + two_letter_folds};
-}
-
-std::size_t WordForms::appendForms(std::string_view line, std::string& list_out,
-                                   std::string& folded_out)
-{
-    std::string lowered = std::string(line) + '\n';
-    const auto latin1 = lowerLatin1Line(lowered.data());
-    if (latin1 && latin1->line_bytes == line.size()) {
-        const std::string_view list_form = std::string_view(lowered).substr(latin1->list_start, latin1->list_bytes);
-        list_out += list_form;
-        appendFoldedLatin1(list_form, folded_out);
-        return latin1->characters;
-    }
-    const std::size_t list_start = list_out.size();
-    appendListFormIcu(line, list_out);
-    const std::string_view list_form = std::string_view(list_out).substr(list_start);
-    appendFoldedForm(list_form, folded_out);
-    return countCharacters(list_form);
 }
 
 void WordForms::appendFoldedForm(std::string_view list_form, std::string& out)

@@ -35,10 +35,6 @@ public:
     // lower-cased already, which changes neither its forms nor its validity.
     static std::optional<Latin1Line> lowerLatin1Line(char* text);
 
-    // Appends the list form of a line to list_out and that form folded to
-    // folded_out; returns the list form's length in characters.
-    static std::size_t appendForms(std::string_view line, std::string& list_out,
-                                   std::string& folded_out);
     static void appendFoldedForm(std::string_view list_form, std::string& out);
 
     // The same forms through ICU alone; the shortcuts above must agree with

@@ -27,23 +27,20 @@
 namespace {
 
 // Folded forms of every five-character word of the shipped list: the entries
-// that the game accepts.
+// that the game accepts. Every line of that list takes the Latin-1 shortcut.
 std::vector<std::string> acceptedEntries()
 {
     std::ifstream file(QUELVO_SHIPPED_WORD_LIST, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    text += '\n';
     std::vector<std::string> entries;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string list_form;
-        std::string folded;
-        if (WordForms::appendForms(std::string_view(text).substr(start, end - start), list_form,
-                                   folded)
-            == 5)
-            entries.push_back(folded);
-        start = end + 1;
+    for (std::size_t start = 0; start + 1 < text.size(); start = text.find('\n', start) + 1) {
+        const auto line = WordForms::lowerLatin1Line(text.data() + start);
+        if (line && line->characters == 5) {
+            entries.emplace_back();
+            WordForms::appendFoldedForm(std::string_view(text).substr(start + line->list_start, line->list_bytes),
+                                        entries.back());
+        }
     }
     return entries;
 }

@@ -66,6 +66,14 @@ TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
         // ICU folds such a line after the others, yet the file's order decides.
         {"later line through ICU wins", "argao\n\u00C3RGÃO\u00A0\n", "argao", "ãrgão"},
         {"earlier line through ICU loses", "ÃRGÃO\u00A0\nargao\n", "argao", "argao"},
+        // ICU's list form written over its line, of the same length or shorter.
+        {"line through ICU of the same length", "МИР\nsol\n", "mir", "мир"},
+        {"text after it survives", "МИР\nsol\n", "sol", "sol"},
+        {"lower-casing shortens a line", "\u1E9EOL\nsol\n", "ssol", "ßol"},
+        {"line of Unicode white space is the empty word", "sol\n\u3000", "", ""},
+        // An index of another length, begun by ICU, completed by a later call.
+        {"later line through ICU of three letters wins", "mir\nМИР\n", "mir", "мир"},
+        {"earlier line through ICU of three letters loses", "МИР\nmir\n", "mir", "mir"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +100,7 @@ TEST(BancoPalavras, DrawsOnlyWordsOfTheLengthAskedInCharacters)
         {"byte-order mark counts as a character", "\xEF\xBB\xBFsabia\n", 6, {"\uFEFFsabia"}},
         {"long words", std::string(70, 'a') + "\n" + std::string(300, 'b') + "\n", 300, {std::string(300, 'b')}},
         {"long words", std::string(70, 'a') + "\n" + std::string(300, 'b') + "\n", 70, {std::string(70, 'a')}},
+        {"lines through ICU", "\u1E9EOL\nМИР\nİS\nsol\n", 3, {"ßol", "мир", "i\u0307s", "sol"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

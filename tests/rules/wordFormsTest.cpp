@@ -23,13 +23,6 @@ std::ostream& operator<<(std::ostream& out, const Forms& forms)
     return out << "{\"" << forms.list << "\", \"" << forms.folded << "\", " << forms.characters << "}";
 }
 
-Forms forms(std::string_view line)
-{
-    Forms result;
-    result.characters = WordForms::appendForms(line, result.list, result.folded);
-    return result;
-}
-
 Forms formsIcu(std::string_view line)
 {
     Forms result;
@@ -86,7 +79,7 @@ Forms shortcutForms(std::string_view line, std::string_view after = "\nmais text
 void expectShortcutsAgree(const std::string& text)
 {
     SCOPED_TRACE("text \"" + text + "\"");
-    EXPECT_EQ(forms(text), formsIcu(text));
+    EXPECT_EQ(shortcutForms(text, "\n"), formsIcu(text));
     EXPECT_EQ(shortcutForms(text), formsIcu(text));
     EXPECT_EQ(shortcutForms(text, "\r"), formsIcu(text));
     // Not lower-cased first: upper-case letters must be left to ICU too.
@@ -187,7 +180,7 @@ TEST(WordForms, TextBeyondLatin1FollowsUnicodeRules)
         {"a\u200Bb", "a\u200Bb", "a\u200Bb"},      // zero-width space is not white space
     };
     for (const auto& c : cases) {
-        const Forms made = forms(c.line);
+        const Forms made = shortcutForms(c.line);
         EXPECT_EQ(made.list, c.list_form) << c.line;
         EXPECT_EQ(made.folded, c.folded_form) << c.line;
         EXPECT_EQ(made.characters, WordForms::countCharacters(c.list_form)) << c.line;
