@@ -98,16 +98,6 @@ std::runtime_error outOfMemory(const std::string& path)
     return std::runtime_error("Não há memória suficiente para carregar a lista de palavras \"" + path + "\".");
 }
 
-RegularFile readWholeFile(const std::string& path)
-{
-    RegularFile file = RegularFile::read(path, most_list_bytes);
-    if (file.refusal() == RegularFile::Refusal::too_large)
-        throw tooLarge(path, "64 MiB");
-    if (file.refusal() != RegularFile::Refusal::none)
-        throw unreadable(path, file.reason());
-    return file;
-}
-
 // Where in `line` the first sequence that is not UTF-8 starts, if any.
 std::optional<std::size_t> firstInvalidUtf8(std::string_view line)
 {
@@ -157,7 +147,11 @@ BancoPalavras::BancoPalavras(const std::string& path)
     : file_path(shownPath(path))
 {
     try {
-        RegularFile file = readWholeFile(file_path);
+        RegularFile file = RegularFile::read(file_path, most_list_bytes);
+        if (file.refusal() == RegularFile::Refusal::too_large)
+            throw tooLarge(file_path, "64 MiB");
+        if (file.refusal() != RegularFile::Refusal::none)
+            throw unreadable(file_path, file.reason());
         const std::size_t size = file.bytes().size();
         load(file.release(), size);
     } catch (const std::bad_alloc&) {
@@ -186,8 +180,11 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
     const std::size_t unusual_lines = readLines();
     // A list of lines longer than expected keeps room beyond its words.
-    if (word_list.capacity() > word_list.size() + word_list.size() / 4)
-        word_list.shrink_to_fit();
+    if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
+        word_starts.shrink_to_fit();
+        word_bytes.shrink_to_fit();
+        folded_bytes.shrink_to_fit();
+    }
     foldUnusualWords(unusual_lines);
     placeForms(folded_indexes[play_length], play_length);
 }
@@ -199,7 +196,9 @@ std::size_t BancoPalavras::readLines()
 {
     const std::string_view all(text.get(), text_size);
     const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
-    word_list.reserve(expected_lines);
+    word_starts.reserve(expected_lines);
+    word_bytes.reserve(expected_lines);
+    folded_bytes.reserve(expected_lines);
     FoldedIndex& five = folded_indexes[play_length];
     std::vector<std::uint32_t>& five_characters = candidates[play_length];
     std::size_t unusual_bytes = 0;
@@ -209,7 +208,6 @@ std::size_t BancoPalavras::readLines()
         if (line > most_lines)
             throw tooLarge(file_path, withThousands(most_lines) + " linhas");
         const auto word = static_cast<std::uint32_t>(line - 1);
-        makeRoom(word_list, 1, start + 1, text_size);
         std::size_t line_bytes = 0;
         std::size_t characters = 0;
         if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
@@ -221,8 +219,9 @@ std::size_t BancoPalavras::readLines()
             // text's end, where the words kept beside the text begin; it may
             // start anywhere inside the text instead.
             const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
-            word_list.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1->list_bytes),
-                                static_cast<std::uint16_t>(latin1->folded_bytes)});
+            word_starts.push_back(static_cast<std::uint32_t>(list_start));
+            word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
+            folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
             if (latin1->folded_bytes == play_length) {
                 makeRoom(five.forms, 2 * play_length, start + 1, text_size);
                 makeRoom(five.words, 1, start + 1, text_size);
@@ -252,8 +251,9 @@ std::size_t BancoPalavras::readLines()
                 makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
                 unusual_list_forms += list_form;
             }
-            word_list.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(list_form.size()),
-                                folded_by_icu});
+            word_starts.push_back(static_cast<std::uint32_t>(list_start));
+            word_bytes.push_back(static_cast<std::uint16_t>(list_form.size()));
+            folded_bytes.push_back(folded_by_icu);
             characters = WordForms::countCharacters(list_form);
         }
         if (characters == play_length) {
@@ -273,7 +273,7 @@ void BancoPalavras::foldUnusualWords(std::size_t unusual_lines)
 {
     std::string folded;
     for (std::uint32_t word = 0, done = 1; done <= unusual_lines; ++word) {
-        if (word_list[word].folded_bytes != folded_by_icu)
+        if (folded_bytes[word] != folded_by_icu)
             continue;
         folded.clear();
         WordForms::appendFoldedForm(listForm(word), folded);
@@ -314,13 +314,12 @@ const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_by
     // Sized first, so that the tables of every length together stay within
     // the folded forms and a few words a line. appendFoldedForm takes room
     // for a whole list form, at most twice the folded one, before it shrinks.
-    const auto of_length = [form_bytes](const ListWord& word) { return word.folded_bytes == form_bytes; };
-    const auto count = static_cast<std::size_t>(std::count_if(word_list.begin(), word_list.end(), of_length));
+    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes));
     if (count > 0)
         index.forms.reserve(index.forms.size() + (count + 1) * form_bytes);
     index.words.reserve(index.words.size() + count);
-    for (std::uint32_t word = 0; word < word_list.size(); ++word) {
-        if (of_length(word_list[word])) {
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+        if (folded_bytes[word] == form_bytes) {
             WordForms::appendFoldedForm(listForm(word), index.forms);
             index.words.push_back(word);
         }
@@ -335,9 +334,9 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
         return built->second;
     // Counted first, so that no room is kept beyond the words.
     const auto of_length = [&](std::uint32_t word) {
-        return word_list[word].list_bytes >= characters && WordForms::countCharacters(listForm(word)) == characters;
+        return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
     };
-    const auto every_word = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(word_list.size()));
+    const auto every_word = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(word_starts.size()));
     std::vector<std::uint32_t> words;
     words.reserve(static_cast<std::size_t>(std::ranges::count_if(every_word, of_length)));
     std::ranges::copy_if(every_word, std::back_inserter(words), of_length);
@@ -346,10 +345,10 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
 {
-    const ListWord& place = word_list[word];
-    if (place.start < text_size)
-        return {text.get() + place.start, place.list_bytes};
-    return std::string_view(unusual_list_forms).substr(place.start - text_size, place.list_bytes);
+    const std::size_t start = word_starts[word];
+    if (start < text_size)
+        return {text.get() + start, word_bytes[word]};
+    return std::string_view(unusual_list_forms).substr(start - text_size, word_bytes[word]);
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)

@@ -33,13 +33,6 @@ public:
     std::optional<std::string> verifyWord(const std::string& word) const;
 
 private:
-    // Where a line's list form lies, and the length of its folded form for a
-    // word that ICU does not fold.
-    struct ListWord {
-        std::uint32_t start;
-        std::uint16_t list_bytes;
-        std::uint16_t folded_bytes;
-    };
     // The words whose folded forms have one length: those forms back to back
     // in `forms`, the word of each in `words`, and open addressing with
     // linear probing over them in `table` (0 when empty, else a form's number
@@ -68,9 +61,12 @@ private:
     std::size_t text_size = 0;
     // The list forms that ICU made longer than their lines, back to back.
     std::string unusual_list_forms;
-    // One for every line, in file order: the list form is list_bytes bytes
-    // from start in text or, from text_size on, in unusual_list_forms.
-    std::vector<ListWord> word_list;
+    // Word i's list form is word_bytes[i] bytes from word_starts[i] in text,
+    // or, from text_size on, in unusual_list_forms. folded_bytes[i] is the
+    // length of its folded form, for a word that ICU does not fold.
+    std::vector<std::uint32_t> word_starts;
+    std::vector<std::uint16_t> word_bytes;
+    std::vector<std::uint16_t> folded_bytes;
     // Of the folded forms; made afresh at each load.
     SeededHash folded_hash;
     // By the folded form's length, and by the list form's length in
