@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <new>
 #include <random>
-#include <ranges>
 #include <stdexcept>
 #include <system_error>
 
@@ -336,10 +334,15 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
     const auto of_length = [&](std::uint32_t word) {
         return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
     };
-    const auto every_word = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(word_starts.size()));
+    std::size_t count = 0;
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word)
+        count += of_length(word) ? 1 : 0;
     std::vector<std::uint32_t> words;
-    words.reserve(static_cast<std::size_t>(std::ranges::count_if(every_word, of_length)));
-    std::ranges::copy_if(every_word, std::back_inserter(words), of_length);
+    words.reserve(count);
+    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+        if (of_length(word))
+            words.push_back(word);
+    }
     return candidates.emplace(characters, std::move(words)).first->second;
 }
 
