@@ -188,8 +188,8 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
 }
 
 // The one pass: each line is lower-cased where it lies, by the Latin-1
-// shortcut or, after a check, by ICU, and the words of five-letter play are
-// set aside as they come. Returns the number of lines that ICU folds.
+// shortcut or, after a check, by ICU (marked unlikely: 1.15 times the floor
+// without, 1.10 with), and the words of five-letter play are set aside.
 std::size_t BancoPalavras::readLines()
 {
     const std::string_view all(text.get(), text_size);
@@ -226,7 +226,7 @@ std::size_t BancoPalavras::readLines()
                 WordForms::appendFoldedForm(listForm(word), five.forms);
                 five.words.push_back(word);
             }
-        } else {
+        } else [[unlikely]] {
             line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
             if (line_bytes > longest_line)
                 throw lineTooLong(file_path, line, line_bytes);

@@ -45,6 +45,7 @@ private:
     };
 
     void load(std::unique_ptr<char[]> bytes, std::size_t size);
+    // Returns the number of lines that ICU folds.
     std::size_t readLines();
     void foldUnusualWords(std::size_t unusual_lines);
     void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
