@@ -240,7 +240,7 @@ std::size_t BancoPalavras::readLines()
             list_form.clear();
             WordForms::appendListFormIcu(line_text, list_form);
             // Over the line unless lower-casing lengthened it ("İ" becomes
-            // "i̇"): a copy of 5,461 lines of two Han characters took 64 KB.
+            // "i̇"): a copy of 5,461 lines of two Han characters took 61 KB.
             std::size_t list_start = start;
             if (list_form.size() <= line_bytes) {
                 list_form.copy(text.get() + start, list_form.size());
