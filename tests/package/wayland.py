@@ -1,11 +1,8 @@
 #!/usr/bin/env python3
-"""Quelvo played in a real Wayland compositor: sway, headless.
+"""Quelvo played in a real Wayland compositor, sway, headless: natively, or
+as an X client of sway's XWayland server.
 
-Not yet part of the suite: on a heavily loaded machine keys sent through
-wtype are sometimes lost (a name, a guess or Ctrl+Q never arrives), so it
-is run by hand for now.
-
-  wayland.py PROGRAM SOURCE_DIR WORK_DIR [--docs DIR]
+  wayland.py PROGRAM SOURCE_DIR WORK_DIR [--xwayland] [--docs DIR]
 
 sway runs headless on one 1280x1024 output, with no input devices of its
 own; keys come through wtype (the virtual-keyboard protocol). sway refuses
@@ -14,66 +11,136 @@ and every tool run as the unprivileged user "nobody" (setpriv), in a
 runtime directory of their own. Window facts come from sway's tree
 (swaymsg), screenshots from grim.
 
+A Wayland client asks for its keyboard only while the seat has one, and
+lets it go when the seat loses its last one. Each wtype run brings a
+keyboard of its own and takes it away again, so on a seat without another
+the program would ask for a keyboard anew at every run, and keys sent
+before sway had that request would go to nobody: on a busy machine, whole
+names went missing. So one wtype run holds a keyboard on the seat from
+before the program starts until the end, and the keys that each step sends
+reach a keyboard that the program already has.
+
 Natively (QT_QPA_PLATFORM=wayland) the test checks that the app_id is the
-desktop entry's name, that the menu and the game have their fixed sizes
-and keep them when sway is asked to resize them, that after Play the
-whole window lies on the output, that a guess finds the word, and that
-Ctrl+Q ends the run with status 0 and nothing on standard error. --docs
-DIR saves a screenshot of the output at the end of the match as
-DIR/wayland.png.
+desktop entry's name; with --xwayland (QT_QPA_PLATFORM=xcb on sway's X
+display) that the X window's class is the entry's StartupWMClass. Either
+way: the menu and the game have their fixed sizes and keep them when sway
+is told to resize them, after Play the whole window lies on the output, a
+guess finds the word, and Ctrl+Q ends the run with status 0 and nothing on
+standard error. --docs DIR saves a screenshot of the output at the end of
+the match as DIR/wayland.png, or DIR/xwayland.png.
+
+When sway cannot start at all (as root without the user "nobody" or
+setpriv, or sway ending before it listens), the test says why and exits
+with status 77, which CTest reports as skipped.
 """
 
+import configparser
 import json
 import os
 import pwd
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Image, check, main, private_runtime_dir, wait_for  # noqa: E402
+from xsession import Failure, Image, Window, check, main, private_runtime_dir, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
+from e2e import END_GUARD  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
 OUTPUT = (1280, 1024)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
 UNPRIVILEGED = "nobody"
+SKIPPED = 77
+# How long the keyboard's holder waits: longer than any run (wtype counts
+# milliseconds in 32 bits of microseconds, so at most about 71 minutes).
+HOLD_MS = 3_600_000
+SEAT_HAS_KEYBOARD = 2  # wl_seat's capability bit
+# A size that sway is asked to give each window, which it must refuse.
+OTHER_SIZE = (900, 960)
+
+
+class Unavailable(Exception):
+    """sway cannot start on this machine; the message says why."""
 
 
 class Sway:
-    """A headless sway of its own; as `nobody` when the test runs as root."""
+    """A headless sway of its own, with an X server (XWayland) when asked
+    for one, as `nobody` when the test runs as root; a keyboard stays on
+    its seat for the whole run. Everything it starts ends with it."""
 
-    def __init__(self, work_dir):
+    def __init__(self, work_dir, xwayland=False):
         self.work_dir = work_dir
         os.makedirs(work_dir, exist_ok=True)
-        for tool in ("sway", "swaymsg", "wtype", "grim"):
+        for tool in ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []):
             check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
-        self.as_user = []
-        runtime = private_runtime_dir(work_dir)
+        if not shutil.which("setpriv"):
+            raise Unavailable("setpriv is not installed")
+        self.runtime = private_runtime_dir(work_dir)
+        # Whatever happens to the test, what it started ends with it.
+        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
         if os.geteuid() == 0:
-            user = pwd.getpwnam(UNPRIVILEGED)
-            os.chown(runtime, user.pw_uid, user.pw_gid)
-            self.as_user = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
-                            "--clear-groups", "--"]
+            try:
+                user = pwd.getpwnam(UNPRIVILEGED)
+            except KeyError:
+                raise Unavailable(f"sway refuses to run as root, and there is no user {UNPRIVILEGED!r}") from None
+            os.chown(self.runtime, user.pw_uid, user.pw_gid)
+            self.as_user += [f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+        self.as_user.append("--")
         config = os.path.join(work_dir, "sway.config")
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {OUTPUT[0]}x{OUTPUT[1]} position 0 0\n")
+            f.write(f"xwayland {'enable' if xwayland else 'disable'}\n")
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work_dir,
-                    "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+                    "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                     "LANG": "C.UTF-8"}
         self.programs = []
+        try:
+            self._start_sway(config)
+            self.start(["wtype", "-s", str(HOLD_MS)], "keyboard")
+            wait_for("a keyboard on sway's seat", self._seat_has_keyboard)
+            self.display = self._x_display() if xwayland else None
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_sway(self, config):
         self.sway = self.start(["sway", "-c", config], "sway")
-        socket = wait_for("sway's IPC socket", lambda: self._ipc_socket(runtime))
-        self.env["SWAYSOCK"] = socket
-        wait_for("sway's Wayland socket", lambda: os.path.exists(os.path.join(runtime, "wayland-1")))
+
+        def listening(name):
+            if self.sway.poll() is not None:
+                with open(os.path.join(self.work_dir, "sway.log"), errors="replace") as log:
+                    said = log.read().strip().splitlines()[-3:]
+                raise Unavailable(f"sway ended at its start (status {self.sway.returncode}): {' / '.join(said)}")
+            return name()
+        ipc = wait_for("sway's IPC socket", lambda: listening(self._ipc_socket))
+        self.env["SWAYSOCK"] = ipc
+        wait_for("sway's Wayland socket",
+                 lambda: listening(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))))
         self.env["WAYLAND_DISPLAY"] = "wayland-1"
 
-    def _ipc_socket(self, runtime):
-        check(self.sway.poll() is None, f"sway ended (status {self.sway.returncode}); see sway.log")
-        names = [n for n in os.listdir(runtime) if n.startswith("sway-ipc.")]
-        return os.path.join(runtime, names[0]) if names else None
+    def _ipc_socket(self):
+        names = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
+        return os.path.join(self.runtime, names[0]) if names else None
+
+    def _seat_has_keyboard(self):
+        seats = json.loads(self.tool(["swaymsg", "-r", "-t", "get_seats"]))
+        return any(seat["capabilities"] & SEAT_HAS_KEYBOARD for seat in seats)
+
+    def _x_display(self):
+        """The display of sway's X server, as sway gives it to what it starts."""
+        path = os.path.join(self.runtime, "display")
+        self.tool(["swaymsg", "exec", f"printenv DISPLAY > {path}.part && mv {path}.part {path}"])
+
+        def written():
+            if not os.path.exists(path):
+                return None
+            with open(path) as f:
+                return f.read().strip()
+        return wait_for("sway's X display", written)
 
     def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
         out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
@@ -84,9 +151,10 @@ class Sway:
         self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
         return proc
 
-    def tool(self, argv, binary=False):
-        result = subprocess.run(self.as_user + argv, env=self.env, capture_output=True, text=not binary)
-        if result.returncode != 0:
+    def tool(self, argv, binary=False, env=None, check=True):
+        result = subprocess.run(self.as_user + argv, env={**self.env, **(env or {})}, capture_output=True,
+                                text=not binary)
+        if check and result.returncode != 0:
             raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
         return result.stdout
 
@@ -110,9 +178,12 @@ class Sway:
         return None
 
     def keys(self, *argv):
-        # A Shift first: a client may take the first key of a new virtual
-        # keyboard only as the news of its keymap.
-        self.tool(["wtype", "-d", "40", "-M", "shift", "-m", "shift", *argv])
+        """Sends one step's keys through a keyboard of its own."""
+        self.tool(["wtype", "-d", "40", *argv])
+
+    def resize(self, node, size):
+        self.tool(["swaymsg", f"[con_id={node['id']}]", "resize", "set",
+                   "width", f"{size[0]} px", "height", f"{size[1]} px"])
 
     def screenshot(self, rect=None):
         argv = ["grim", "-t", "ppm"]
@@ -131,6 +202,7 @@ class Sway:
                     proc.wait()
             for log in logs:
                 log.close()
+        self.programs = []
 
     def __enter__(self):
         return self
@@ -151,28 +223,75 @@ def whole_rect(node):
     return (r["x"], r["y"] - deco["height"], r["width"], r["height"] + deco["height"])
 
 
+def surface_rect(node):
+    """Where the program's own surface lies: sway centres a surface that is
+    smaller than the box it has made for it."""
+    x, y, w, h = content_rect(node)
+    own = node["geometry"]
+    return (x + (w - own["width"]) // 2, y + (h - own["height"]) // 2, own["width"], own["height"])
+
+
 def on_output(rect):
     x, y, w, h = rect
     return x >= 0 and y >= 0 and x + w <= OUTPUT[0] and y + h <= OUTPUT[1]
 
 
-def fixed(node, size, title):
-    check(content_rect(node)[2:] == size, f"{title!r} is {content_rect(node)[2:]}, not {size}")
-    # sway floats a toplevel of its own accord only when its minimum and
-    # maximum sizes are one and the same.
-    check(node.get("type") == "floating_con", f"{title!r} is tiled: sway sees it as resizable")
+class SwayX:
+    """sway's X server, as xsession's windows see their session."""
+
+    def __init__(self, sway):
+        self.sway = sway
+
+    def tool(self, argv, check=True, binary=False):
+        return self.sway.tool(argv, binary=binary, env={"DISPLAY": self.sway.display}, check=check)
 
 
-def run(program, source_dir, work_dir, docs):
+class Session:
+    """How the program runs in sway, natively or through XWayland, and how
+    sway names its window."""
+
+    def __init__(self, source_dir, xwayland):
+        self.xwayland = xwayland
+        self.entry = configparser.ConfigParser(interpolation=None)
+        self.entry.optionxform = str
+        path = os.path.join(source_dir, "packaging", f"{APP_ID}.desktop")
+        check(self.entry.read(path, encoding="utf-8"), f"no desktop entry {path}")
+        self.name = "xwayland" if xwayland else "wayland"
+
+    def environment(self, sway):
+        if self.xwayland:
+            return {"QT_QPA_PLATFORM": "xcb", "DISPLAY": sway.display}
+        return {"QT_QPA_PLATFORM": "wayland"}
+
+    def check_identity(self, node):
+        if self.xwayland:
+            wm_class = self.entry["Desktop Entry"].get("StartupWMClass")
+            seen = node.get("window_properties", {}).get("class")
+            check(node.get("shell") == "xwayland", f"the window's shell is {node.get('shell')!r}, not xwayland")
+            check(seen == wm_class, f"X window class {seen!r}, not the desktop entry's StartupWMClass {wm_class!r}")
+        else:
+            check(node.get("shell") == "xdg_shell", f"the window's shell is {node.get('shell')!r}, not xdg_shell")
+            check(node.get("app_id") == APP_ID, f"app_id {node.get('app_id')!r}, not the desktop entry's {APP_ID!r}")
+
+    def size_hints(self, sway, node):
+        """An X window's minimum and maximum sizes; None natively, where the
+        test asks sway to resize the window instead. sway (a window manager,
+        on X) may force any size on an X window, which cannot refuse it."""
+        if not self.xwayland:
+            return None
+        return Window(SwayX(sway), str(node["window"])).size_hints()
+
+
+def run(program, source_dir, work_dir, xwayland, docs):
+    session = Session(source_dir, xwayland)
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
-    with Sway(os.path.join(work_dir, "sway")) as sway:
-        proc = sway.start([program], "quelvo", env={"QT_QPA_PLATFORM": "wayland"}, stderr_apart=True,
-                          cwd=fixture)
+    with Sway(os.path.join(work_dir, "sway"), xwayland) as sway:
+        proc = sway.start([program], "quelvo", env=session.environment(sway), stderr_apart=True, cwd=fixture)
         last = [None]
         try:
-            play(sway, proc, art, last)
-            sway.tool(["wtype", "-M", "ctrl", "-k", "q", "-m", "ctrl"])
+            play(sway, session, proc, art, last)
+            sway.keys("-M", "ctrl", "-k", "q", "-m", "ctrl")
             status = wait_for("the program to end after Ctrl+Q", lambda: proc.poll() is not None and [proc.returncode])[0]
             check(status == 0, f"Ctrl+Q ended the run with status {status}")
             with open(os.path.join(sway.work_dir, "quelvo.stderr")) as err:
@@ -184,44 +303,84 @@ def run(program, source_dir, work_dir, docs):
             path = os.path.join(sway.work_dir, "last-screen.png")
             last[0].save(path)
             raise Failure(f"{failure}; the last screenshot is {path}") from failure
-        if docs:
-            os.makedirs(docs, exist_ok=True)
-            shutil.copy(os.path.join(sway.work_dir, "match-end.png"), os.path.join(docs, "wayland.png"))
+    if docs:
+        os.makedirs(docs, exist_ok=True)
+        shutil.copy(os.path.join(sway.work_dir, "match-end.png"), os.path.join(docs, f"{session.name}.png"))
 
 
-def play(sway, proc, art, last):
+def play(sway, session, proc, art, last):
     def alive():
         check(proc.poll() is None, f"the program ended (status {proc.returncode})")
 
-    def node_of(title):
+    def focused(title, size):
+        """The window, once sway shows it at its size and has given it the
+        keyboard: keys go to the focused window."""
+        def probe():
+            alive()
+            node = sway.window(title)
+            return node and node["focused"] and content_rect(node)[2:] == size and node
+        return wait_for(f"{title!r} focused at {size}", probe)
+
+    def fixed(node, size, title, keys, drawn):
+        """The window's size is its own. sway floats a window of its own
+        accord only when its minimum and maximum sizes are one and the same;
+        an X window says so in its size hints. Natively, sway is told to give
+        the window another size before the keys are sent, and what they
+        bring about must be drawn at the window's own size, in the middle of
+        the box that sway made: the program had sway's news first."""
+        check(node.get("type") == "floating_con", f"{title!r} is tiled: sway sees it as resizable")
+        hints = session.size_hints(sway, node)
+        if hints is None:
+            sway.resize(node, OTHER_SIZE)
+        else:
+            check(hints == (size, size), f"{title!r} has the size hints minimum {hints[0]}, maximum {hints[1]}")
+        sway.keys(*keys)
+
+        def probe():
+            alive()
+            rect = surface_rect(sway.window(title))
+            if rect[2:] != size:
+                return None
+            last[0] = sway.screenshot(rect)
+            return drawn(last[0])
+        wait_for(f"{title!r} drawn at its own size {size} after {' '.join(keys)}", probe)
+
+    def window_shot(title):
         alive()
-        return sway.window(title)
-
-    # Keys go to the window that sway has focused: a new one, once mapped.
-    menu = wait_for("the menu's window, focused", lambda: (n := node_of(qs.MENU_TITLE)) and n["focused"] and n)
-    check(menu.get("app_id") == APP_ID, f"app_id {menu.get('app_id')!r}, not {APP_ID!r}")
-    fixed(menu, qs.MENU_SIZE, qs.MENU_TITLE)
-
-    last[0] = sway.screenshot()
-    sway.keys("-k", "Tab", "Ana", "-k", "Tab", "Bruno", "-k", "Return")
-    last[0] = sway.screenshot()
-    game = wait_for("the game's window at its size",
-                    lambda: (n := node_of(qs.GAME_TITLE)) and content_rect(n)[2:] == qs.GAME_SIZE and n)
-    wait_for("the whole game window on the output", lambda: on_output(whole_rect(sway.window(qs.GAME_TITLE))))
-    fixed(game, qs.GAME_SIZE, qs.GAME_TITLE)
-
-    def window_shot():
-        alive()
-        last[0] = sway.screenshot(content_rect(sway.window(qs.GAME_TITLE)))
+        last[0] = sway.screenshot(content_rect(sway.window(title)))
         return last[0]
 
-    board = qs.Board.locate(wait_for("the empty board", lambda: (s := window_shot()) and qs.Board.seen(s, art) and s),
-                            art)
+    menu = focused(qs.MENU_TITLE, qs.MENU_SIZE)
+    session.check_identity(menu)
+    # Return with no names brings up the names notice.
+    fixed(menu, qs.MENU_SIZE, qs.MENU_TITLE, ["-k", "Return"],
+          lambda s: qs.notice_shown(s, art, "empty-names-warning.png", qs.NAMES_NOTICE_AT))
+
+    sway.keys("-k", "Tab", "Ana", "-k", "Tab", "Bruno", "-k", "Return")
+    focused(qs.GAME_TITLE, qs.GAME_SIZE)
+    wait_for("the whole game window on the output", lambda: on_output(whole_rect(sway.window(qs.GAME_TITLE))))
+
+    board = qs.Board.locate(wait_for("the empty board",
+                                     lambda: (s := window_shot(qs.GAME_TITLE)) and qs.Board.seen(s, art) and s), art)
     sway.keys(HIDDEN, "-k", "Return")
-    wait_for("row 0 all right and the correct-word notice", lambda: (s := window_shot())
+    wait_for("row 0 all right and the correct-word notice", lambda: (s := window_shot(qs.GAME_TITLE))
              and board.row_colours(s, 0) == ["right"] * 5 and qs.notice_shown(s, art, "correct-word-warning.png"))
+    ended = time.monotonic()
     check(on_output(whole_rect(sway.window(qs.GAME_TITLE))), "the game's window left the output")
     sway.screenshot().save(os.path.join(sway.work_dir, "match-end.png"))
+
+    # Any key starts the next match, once the end has been up long enough.
+    wait_for("the end of the match to have been up long enough", lambda: time.monotonic() - ended > END_GUARD)
+    fixed(sway.window(qs.GAME_TITLE), qs.GAME_SIZE, qs.GAME_TITLE, ["-k", "x"],
+          lambda s: board.shows(s, 0, 0, art.empty_tile("selected-tile")) and qs.band_is_empty(s, qs.END_WORD_AT))
+
+
+def skip_when_unavailable(body):
+    try:
+        body()
+    except Unavailable as reason:
+        print(f"SKIPPED: sway cannot start here: {reason}", file=sys.stderr)
+        sys.exit(SKIPPED)
 
 
 if __name__ == "__main__":
@@ -231,5 +390,8 @@ if __name__ == "__main__":
         i = args.index("--docs")
         docs = os.path.abspath(args[i + 1])
         del args[i:i + 2]
+    xwayland = "--xwayland" in args
+    if xwayland:
+        args.remove("--xwayland")
     program, source_dir, work_dir = (os.path.abspath(a) for a in args)
-    main(lambda: run(program, source_dir, work_dir, docs))
+    skip_when_unavailable(lambda: main(lambda: run(program, source_dir, work_dir, xwayland, docs)))
