@@ -96,7 +96,12 @@ class Sway:
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work_dir,
                     "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
-                    "LANG": "C.UTF-8"}
+                    "LANG": "C.UTF-8",
+                    # No session bus: on an X display D-Bus would start one,
+                    # forking the program (see xsession.py).
+                    "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+        # A sanitizer build reads its options, suppressions among them.
+        self.env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
         self.programs = []
         try:
             self._start_sway(config)
@@ -369,10 +374,11 @@ def play(sway, session, proc, art, last):
     check(on_output(whole_rect(sway.window(qs.GAME_TITLE))), "the game's window left the output")
     sway.screenshot().save(os.path.join(sway.work_dir, "match-end.png"))
 
-    # Any key starts the next match, once the end has been up long enough.
+    # Any key starts the next match, with an empty board, once the end has
+    # been up long enough.
     wait_for("the end of the match to have been up long enough", lambda: time.monotonic() - ended > END_GUARD)
     fixed(sway.window(qs.GAME_TITLE), qs.GAME_SIZE, qs.GAME_TITLE, ["-k", "x"],
-          lambda s: board.shows(s, 0, 0, art.empty_tile("selected-tile")) and qs.band_is_empty(s, qs.END_WORD_AT))
+          lambda s: qs.Board.seen(s, art) and qs.band_is_empty(s, qs.END_WORD_AT))
 
 
 def skip_when_unavailable(body):
