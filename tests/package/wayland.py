@@ -58,7 +58,7 @@ SKIPPED = 77
 # milliseconds in 32 bits of microseconds, so at most about 71 minutes).
 HOLD_MS = 3_600_000
 SEAT_HAS_KEYBOARD = 2  # wl_seat's capability bit
-# A size that sway is asked to give each window, which it must refuse.
+# A size that sway is told to give a native window, which the program refuses.
 OTHER_SIZE = (900, 960)
 
 
