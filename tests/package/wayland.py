@@ -73,7 +73,10 @@ class Sway:
 
     def __init__(self, work_dir, xwayland=False):
         self.work_dir = work_dir
-        os.makedirs(work_dir, exist_ok=True)
+        # Made anew: the sockets and the display's name of an earlier run
+        # must not be taken for this one's.
+        shutil.rmtree(work_dir, ignore_errors=True)
+        os.makedirs(work_dir)
         for tool in ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []):
             check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
         if not shutil.which("setpriv"):
