@@ -7,13 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <numeric>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,6 +17,7 @@
 
 #include "bancoPalavras.h"
 #include "controller.h"
+#include "fuzzSupport.h"
 #include "matchView.h"
 #include "randomGenerator.h"
 #include "wordForms.h"
@@ -32,14 +29,6 @@ constexpr size_t entry_length = 5;
 constexpr int guesses_per_match = 6;
 // Enough for a few matches; more would only slow each input down.
 constexpr size_t most_entries = 6 * guesses_per_match;
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_match: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Score {
     int first, second;
@@ -194,26 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     RecordingView view;
     std::optional<Quelvo> match;
-    BancoPalavras* bank = nullptr;
-    try {
-        auto loaded = std::make_unique<BancoPalavras>(list, "fuzz input");
-        bank = loaded.get();
-        match.emplace("um", "dois", view, std::move(loaded));
-        match->novaPartida();
-    } catch (const std::runtime_error& error) {
-        require(*error.what() != '\0', "a refusal without a message");
+    BancoPalavras* bank = startMatch(list, view, match);
+    if (bank == nullptr)
         return 0;
-    }
 
     Seen seen;
     checkStart(view.taken(), *match, *bank, seen);
     const size_t entry_bytes = std::min(entries.size(), most_entries * entry_length);
     for (size_t at = 0; at + entry_length <= entry_bytes; at += entry_length) {
-        std::string entry;
-        for (size_t i = 0; i < entry_length; ++i) {
-            const auto byte = static_cast<unsigned char>(entries[at + i]);
-            entry.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte) : static_cast<char>('a' + byte % 26));
-        }
+        const std::string entry = entryOf(entries.substr(at, entry_length));
         match->verifyEntry(entry);
         checkEntry(entry, view.taken(), *match, *bank, seen);
         if (!seen.running) {

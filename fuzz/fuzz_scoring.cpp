@@ -7,12 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +19,7 @@
 
 #include "bancoPalavras.h"
 #include "controller.h"
+#include "fuzzSupport.h"
 #include "matchView.h"
 
 namespace {
@@ -29,14 +27,6 @@ namespace {
 constexpr size_t entry_length = 5;
 
 std::unique_ptr<icu::Transliterator> folder;
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_scoring: %s\n", what);
-        std::abort();
-    }
-}
 
 // The controller reports to a view that this target does not look at.
 class SilentView final : public MatchView {
@@ -123,27 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < entry_length)
         return -1;
-    std::string entry;
-    for (size_t i = 0; i < entry_length; ++i)
-        entry.push_back(data[i] >= 'a' && data[i] <= 'z' ? static_cast<char>(data[i]) : static_cast<char>('a' + data[i] % 26));
-    const std::string_view line(reinterpret_cast<const char*>(data) + entry_length, size - entry_length);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string entry = entryOf(input.substr(0, entry_length));
+    const std::string_view line = input.substr(entry_length);
     if (line.find_first_of("\r\n") != std::string_view::npos)
         return -1; // one line only, so that the hidden word is known
 
     SilentView view;
     std::optional<Quelvo> match;
-    BancoPalavras* bank = nullptr;
-    try {
-        auto loaded = std::make_unique<BancoPalavras>(line, "fuzz input");
-        bank = loaded.get();
-        match.emplace("um", "dois", view, std::move(loaded));
-        match->novaPartida();
-    } catch (const std::runtime_error& error) {
-        // Not UTF-8, a line too long, or no five-character word: a refusal
-        // that says why.
-        require(*error.what() != '\0', "a refusal without a message");
+    BancoPalavras* bank = startMatch(line, view, match);
+    if (bank == nullptr)
         return 0;
-    }
 
     // The list holds one word, so the hidden word is known: make sure the
     // bank folds it as we do.

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,19 +13,12 @@
 #include <string_view>
 
 #include "bancoPalavras.h"
+#include "fuzzSupport.h"
 
 namespace {
 
 constexpr std::string_view list_name = "fuzz input";
 constexpr std::size_t longest_line = 1024;
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_word_list: %s\n", what);
-        std::abort();
-    }
-}
 
 // Number of code points of well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or nullopt for anything else.
