@@ -44,7 +44,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Image, Window, check, main, private_runtime_dir, wait_for  # noqa: E402
+from xsession import Failure, Image, Window, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
 
@@ -201,13 +201,7 @@ class Sway:
 
     def close(self):
         for proc, logs in reversed(self.programs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            stop(proc)
             for log in logs:
                 log.close()
         self.programs = []

@@ -41,6 +41,18 @@ def check(condition, message):
         raise Failure(message)
 
 
+def stop(proc):
+    """Ends a process that this test started: asked first, then made to."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT):
     """Polls probe() until it returns something true and returns that value."""
     deadline = time.monotonic() + timeout
@@ -376,20 +388,9 @@ class XSession:
 
     def close(self):
         for proc, log in self.programs:
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            stop(proc)
             log.close()
-        self.server.terminate()
-        try:
-            self.server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait()
+        stop(self.server)
         self.server_log.close()
 
     def __enter__(self):
