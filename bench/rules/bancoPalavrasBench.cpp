@@ -182,7 +182,7 @@ double median(std::vector<double> values)
 void loadFloorOfShippedList(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Floor floor = loadFloor(benchList());
+        Floor floor = loadFloor(benchList());
         benchmark::DoNotOptimize(floor.lines);
         freeFloor(floor);
     }
@@ -209,7 +209,7 @@ void loadAgainstFloor(benchmark::State& state)
     for (auto _ : state) {
         const long faults_start = minorFaults();
         const auto floor_start = std::chrono::steady_clock::now();
-        const Floor floor = loadFloor(path);
+        Floor floor = loadFloor(path);
         benchmark::DoNotOptimize(floor.lines);
         freeFloor(floor);
         const auto load_start = std::chrono::steady_clock::now();
