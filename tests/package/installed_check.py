@@ -62,6 +62,8 @@ SYSTEM_WORD_LIST = "/usr/share/dict/brazilian"
 # A word of the Brazilian list; whatever the hidden word, it is scored.
 LIST_WORD = "mundo"
 UNRELATED = "unrelated working directory"
+# The Qt libraries of a Widgets program.
+QT_LIBRARIES = {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6"}
 
 
 def run(argv, **kwargs):
@@ -98,6 +100,30 @@ def find_deb(package_dir):
     return debs[0]
 
 
+def qt_packages(deb):
+    """The packages that hold the Qt libraries the packaged program links,
+    as this system names them (libqt6core6 on Debian 12, libqt6core6t64
+    on 13)."""
+    with tempfile.TemporaryDirectory() as root:
+        run(["dpkg-deb", "-x", deb, root])
+        program = os.path.join(root, "usr/games/quelvo")
+        # Its own NEEDED entries, found where the loader finds them; ldd
+        # alone would add the libraries that Qt's own ones link.
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(libQt6[^]]*)\]",
+                                run(["readelf", "-d", program])))
+        linked = {}
+        for line in run(["ldd", program]).splitlines():
+            name, sep, where = line.strip().partition(" => ")
+            if sep and name in needed:
+                linked[name] = os.path.realpath(where.split(" (")[0])
+    check(QT_LIBRARIES <= linked.keys(), f"the program links {sorted(linked)}, not all of {sorted(QT_LIBRARIES)}")
+    packages = set()
+    for path in linked.values():
+        owner = run(["dpkg-query", "-S", path]).split(": ")[0]
+        packages.add(owner.split(":")[0])
+    return packages
+
+
 def deb_contents(package_dir, source_dir, version):
     deb = find_deb(package_dir)
     name = os.path.basename(deb)
@@ -118,7 +144,7 @@ def deb_contents(package_dir, source_dir, version):
 
     depends = {d.strip().split(" ")[0] for d in fields.get("Depends", "").split(",")}
     # Computed by shlibdeps from the executable's libraries ...
-    for lib in ("libc6", "libstdc++6", "libqt6widgets6", "libqt6gui6", "libqt6core6"):
+    for lib in ("libc6", "libstdc++6", *qt_packages(deb)):
         check(lib in depends, f"Depends lacks {lib} (shlibdeps): {fields.get('Depends')}")
     check(any(d.startswith("libicu") for d in depends), f"Depends lacks ICU: {fields.get('Depends')}")
     # ... and what is loaded or read at run time, which shlibdeps cannot see.
