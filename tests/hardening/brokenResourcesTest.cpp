@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <string>
@@ -58,9 +59,26 @@ QProcessEnvironment environmentFor(BrokenResource::Display display)
     return environment;
 }
 
-Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResource::Display display)
+// Where the program's standard error goes: to the test, or into a pipe
+// whose reader has gone, as when `quelvo 2>&1 | head -0` has ended.
+enum class StandardError { read, reader_gone };
+
+Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResource::Display display,
+              StandardError errors = StandardError::read)
 {
     QProcess process;
+    int pipe_ends[2] = {-1, -1};
+    if (errors == StandardError::reader_gone) {
+        if (::pipe(pipe_ends) != 0)
+            return {QProcess::CrashExit, -1, QStringLiteral("cannot make a pipe")};
+        ::close(pipe_ends[0]);
+        const int writer = pipe_ends[1];
+        process.setChildProcessModifier([writer] { ::dup2(writer, STDERR_FILENO); });
+    }
+    const auto close_writer = qScopeGuard([&pipe_ends] {
+        if (pipe_ends[1] >= 0)
+            ::close(pipe_ends[1]);
+    });
     process.setWorkingDirectory(tree.path());
     process.setProcessEnvironment(environmentFor(display));
     process.start(stage == BrokenResource::Stage::start_up ? QStringLiteral(QUELVO_EXECUTABLE)
@@ -117,6 +135,26 @@ TEST_P(BrokenResourceRun, EndsWithOneLineNamingTheFileAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceRun, ::testing::ValuesIn(brokenResources()), caseName);
+
+// Every failure writes its line before anything else; with standard error
+// a pipe that nobody reads any more, the write fails and the run still ends
+// with status 1, instead of being killed by SIGPIPE (status 141 in a shell).
+class BrokenResourceWithoutStandardError : public ::testing::TestWithParam<BrokenResource> {};
+
+TEST_P(BrokenResourceWithoutStandardError, StillEndsWithStatusOne)
+{
+    const BrokenResource& broken = GetParam();
+    const ResourceTree tree(broken.word_list, broken.images);
+    broken.breakIt(tree);
+
+    const Outcome run = runIn(tree, broken.stage, broken.display, StandardError::reader_gone);
+
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceWithoutStandardError,
+                         ::testing::ValuesIn(brokenResourcesAt(BrokenResource::Stage::start_up)), caseName);
 
 // Files as hostile that are sound: the game opens as on intact resources,
 // and the program says nothing.
