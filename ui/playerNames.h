@@ -14,7 +14,8 @@ QString oneLine(QString name);
 
 // First-strong isolation: whatever direction the text takes from its own
 // letters, or from controls pasted into it, stays inside it and never
-// reaches the marks or the row around it.
+// reaches the marks or the row around it. Isolates that the text leaves
+// unpaired are paired or dropped, so that none can end the isolation early.
 QString isolated(const QString& text);
 
 // Puts the two names into their labels, which share one row `row_width`

@@ -231,6 +231,15 @@ TEST_F(NamesTest, NamesShowInCapitalsAsPlainText)
     EXPECT_EQ(tooltip.toPlainText(), QStringLiteral("<B>X</B>"));
 }
 
+// A pasted name's isolates may be unpaired: a closer that opens nothing
+// would end the name's isolation, an opener left open would take its closer.
+TEST_F(NamesTest, UnpairedIsolatesInANameAreDroppedOrClosed)
+{
+    handOver(QStringLiteral("\u2069\u202Eana"), QStringLiteral("\u2067bia"));
+    EXPECT_EQ(gameLabel("player1_name")->text(), isolated(QStringLiteral("\u202EANA")));
+    EXPECT_EQ(gameLabel("player2_name")->text(), isolated(QStringLiteral("\u2067BIA\u2069")));
+}
+
 struct LongNamesCase {
     const char* label;
     QString name1;
