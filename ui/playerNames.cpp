@@ -103,7 +103,7 @@ QString oneLine(QString name)
 }
 
 void showNames(QLabel& label1, QLabel& label2, const QString& typed1, const QString& typed2, int least_width,
-               int row_width)
+               int row_width, int gap)
 {
     // Composed, so that accents sit on their letters when drawn unshaped.
     const QString name1 = typed1.normalized(QString::NormalizationForm_C);
@@ -115,11 +115,12 @@ void showNames(QLabel& label1, QLabel& label2, const QString& typed1, const QStr
     const int width1 = std::max(label1.sizeHint().width(), least_width);
     const int width2 = std::max(label2.sizeHint().width(), least_width);
     if (width1 + width2 > row_width) {
-        const int half = row_width / 2;
-        const int room1 = width1 <= half ? width1 : (width2 <= half ? row_width - width2 : half);
+        const int shared = row_width - gap;
+        const int half = shared / 2;
+        const int room1 = width1 <= half ? width1 : (width2 <= half ? shared - width2 : half);
         const QFontMetrics metrics(label1.font());
         label1.setText(isolated(metrics.elidedText(shown1, Qt::ElideRight, room1)));
-        label2.setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, row_width - room1)));
+        label2.setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, shared - room1)));
     }
     label1.setToolTip(wrappedToolTip(name1));
     label2.setToolTip(wrappedToolTip(name2));
