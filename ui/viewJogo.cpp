@@ -6,6 +6,7 @@
 #include "announcer.h"
 #include "boardTiles.h"
 #include "controller.h"
+#include "gameNumbers.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "matchNarrator.h"
@@ -40,7 +41,6 @@ constexpr int score_blocks_gap = 20;
 constexpr QPoint notice_centre{art::overlay_centre_x, art::notice_centre_y};
 constexpr QPoint end_message_word_centre{art::overlay_centre_x, art::end_word_centre_y};
 constexpr QPoint end_message_centre{art::overlay_centre_x, art::end_hint_centre_y};
-constexpr int notice_duration_ms = 1500;
 
 constexpr int name_point_size = art::name_point_size;
 constexpr int score_point_size = art::score_point_size;
@@ -421,7 +421,7 @@ void Game::showNotification(int code, bool autoFade)
     // Each showing starts a timer of its own and none is ever cancelled, so
     // the earliest pending timer decides when the notice disappears.
     if (autoFade)
-        QTimer::singleShot(notice_duration_ms, notice, &QWidget::hide);
+        QTimer::singleShot(game::notice_duration_ms, notice, &QWidget::hide);
 }
 
 void Game::refreshBoard(const HitList& hit_list, const std::string& word)

@@ -55,8 +55,8 @@ protected:
 
 private:
     using ImageSet = BoardTiles::ImageSet;
-    static constexpr int rows = 6;
-    static constexpr int columns = 5;
+    static constexpr int rows = game::rows;
+    static constexpr int columns = game::word_length;
 
     void buildScoreRow();
     void buildNotices();

@@ -4,6 +4,7 @@
 #include "accessibleScreen.h"
 #include "announcer.h"
 #include "artContract.h"
+#include "gameNumbers.h"
 #include "imageCatalogue.h"
 #include "keyTiming.h"
 #include "nameField.h"
@@ -25,7 +26,6 @@ constexpr int second_caption_gap = art::second_caption_gap;
 // Centre of the names notice: middle of the inner area's width, 95 px
 // below its top edge.
 constexpr QPoint names_warning_centre{art::overlay_centre_x, art::names_notice_centre_y};
-constexpr int notice_duration_ms = 1500;
 
 } // namespace
 
@@ -156,7 +156,7 @@ void MainMenu::showNamesWarning()
     announcer->say(names_warning->accessibleName() + QLatin1Char('.'));
     // Every refusal starts its own timer; none is ever stopped, so a burst
     // of refusals hides the notice 1500 ms after the first of them.
-    QTimer::singleShot(notice_duration_ms, names_warning, &QWidget::hide);
+    QTimer::singleShot(game::notice_duration_ms, names_warning, &QWidget::hide);
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #include "keyTiming.h"
 
+#include "gameNumbers.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -140,9 +142,9 @@ bool KeyTiming::tooSoonAfterTheEnd(const QKeyEvent& press) const
     // events, a clock that wrapped) never locks the keyboard. Keys without
     // a time of their own are timed as handled.
     if (press.timestamp() == 0 || match_ended_at == 0)
-        return since_match_end.isValid() && since_match_end.elapsed() < end_guard_ms;
+        return since_match_end.isValid() && since_match_end.elapsed() < game::end_guard_ms;
     const long long since = static_cast<long long>(press.timestamp()) - static_cast<long long>(match_ended_at);
-    return since >= 0 && since < end_guard_ms;
+    return since >= 0 && since < game::end_guard_ms;
 }
 
 void KeyTiming::releaseHeldModifier(QObject* watched, const QKeyEvent& release)

@@ -24,10 +24,6 @@ class KeyTiming : public QObject {
     Q_OBJECT
 
 public:
-    // How long presses are held back after the end of a match, so that a
-    // Return struck twice on the winning guess cannot skip it.
-    static constexpr long long end_guard_ms = 500;
-
     explicit KeyTiming(QObject* parent = nullptr);
     // `reader_listening` says whether a screen reader is connected.
     KeyTiming(QObject* parent, std::function<bool()> reader_listening);
@@ -36,7 +32,7 @@ public:
     // now repeat into nothing until some key is pressed afresh.
     void startAfresh();
     // The press being handled ended a match. Until startAfresh, presses
-    // within end_guard_ms of it and every repeat are dropped, and a modifier
+    // within game::end_guard_ms of it and every repeat are dropped, and a modifier
     // pressed alone reaches the screen when it is let go, unless another
     // key came in between (the Ctrl of Ctrl+Q).
     void matchEnded();
