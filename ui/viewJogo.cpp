@@ -8,6 +8,7 @@
 #include "controller.h"
 #include "gameNumbers.h"
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "keyTiming.h"
 #include "matchNarrator.h"
 #include "overlayShow.h"
@@ -54,7 +55,7 @@ const QColor winner_colour{art::winner};
 const QString font_family = QStringLiteral("Fira Code");
 const QString backspace = QStringLiteral("\x08");
 const QString revealed_word_text = QStringLiteral("A palavra correta era \"%1\"");
-const QString& plain_letters = ImageCatalogue::typed_letters;
+const QString& plain_letters = ImageList::typed_letters;
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -109,9 +110,9 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     // Siblings created later lie in front, so the creation order below is
     // the stacking order: title, score blocks, notices, board, end texts.
     // The notices' images are taken with the title; their labels come later.
-    using Screen = ImageCatalogue::Screen;
+    using Screen = ImageList::Screen;
     const auto gameImage = [&images](std::string_view path) {
-        return images.image(Screen::game, ImageCatalogue::path(path));
+        return images.image(Screen::game, ImageList::path(path));
     };
     title_image = gameImage(art::title_image);
     five_letters_warning_image = gameImage(art::notice_images[five_letters_notice]);
@@ -199,7 +200,7 @@ void Game::buildNotices()
 
 void Game::initBoardImages(ImageCatalogue& images)
 {
-    using TileSet = ImageCatalogue::TileSet;
+    using TileSet = ImageList::TileSet;
     empty = images.tileSet(TileSet::empty);
     right = images.tileSet(TileSet::right);
     semi_correct = images.tileSet(TileSet::semi_correct);

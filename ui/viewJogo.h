@@ -54,7 +54,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    using ImageSet = BoardTiles::ImageSet;
     static constexpr int rows = game::rows;
     static constexpr int columns = game::word_length;
 

@@ -6,6 +6,7 @@
 #include "artContract.h"
 #include "gameNumbers.h"
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "keyTiming.h"
 #include "nameField.h"
 #include "overlayShow.h"
@@ -39,7 +40,7 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     setAccessibleName(QStringLiteral("Menu principal"));
     setAccessibleDescription(QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
     const auto menuImage = [&images](std::string_view path) {
-        return images.image(ImageCatalogue::Screen::menu, ImageCatalogue::path(path));
+        return images.image(ImageList::Screen::menu, ImageList::path(path));
     };
     title_image = menuImage(art::title_image);
     player1_image = menuImage(art::player1_caption_image);

@@ -1,15 +1,15 @@
 #include "boardTiles.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "matchView.h"
 
 #include <QLabel>
 
 namespace {
 
-const QString& key_empty = ImageCatalogue::empty_key;
-const QString& key_selected_row = ImageCatalogue::selected_row_key;
-const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
+const QString& key_empty = ImageList::empty_key;
+const QString& key_selected_row = ImageList::selected_row_key;
+const QString& key_selected_tile = ImageList::selected_tile_key;
 
 // A letter without a tile of its own is drawn with the tile of its base
 // letter: ü as u, à as a.
