@@ -13,6 +13,7 @@
 #include "matchNarrator.h"
 #include "overlayShow.h"
 #include "playerNames.h"
+#include "readerKeyGate.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "windowPlacement.h"
@@ -101,6 +102,9 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
     key_timing = new KeyTiming(this);
     installEventFilter(key_timing);
+    // Installed last, it sees each press first: a screen reader's own keys
+    // never reach the timing or the screen.
+    installEventFilter(new ReaderKeyGate(this));
 
     mainframe = new ScreenFrame(this, screen_size);
     // Three rows; the board's row takes the spare height.

@@ -10,6 +10,7 @@
 #include "keyTiming.h"
 #include "nameField.h"
 #include "overlayShow.h"
+#include "readerKeyGate.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -50,9 +51,12 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     play_button_image_mouseover = menuImage(art::play_button_mouseover_image);
     buildLayout();
     key_timing = new KeyTiming(this);
+    reader_key_gate = new ReaderKeyGate(this);
     for (QObject* watched : {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name),
-                             static_cast<QObject*>(&parent)})
+                             static_cast<QObject*>(&parent)}) {
         watched->installEventFilter(key_timing);
+        watched->installEventFilter(reader_key_gate);
+    }
     parent.bindReturn([this] { popupGame(nullptr); });
 }
 
@@ -141,6 +145,7 @@ void MainMenu::popupGame(QEvent* /*event*/)
     }
     parent.unbindReturn();
     parent.removeEventFilter(key_timing);
+    parent.removeEventFilter(reader_key_gate);
     parent.game->show();
     parent.game->raise();
     // Hidden beneath the game screen, the menu takes no focus, keys or

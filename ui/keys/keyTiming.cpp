@@ -2,11 +2,8 @@
 
 #include "gameNumbers.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
-
-#include <utility>
 
 namespace {
 
@@ -37,13 +34,7 @@ bool isModifierKey(int key)
 } // namespace
 
 KeyTiming::KeyTiming(QObject* parent)
-    : KeyTiming(parent, &QAccessible::isActive)
-{
-}
-
-KeyTiming::KeyTiming(QObject* parent, std::function<bool()> listening)
     : QObject(parent)
-    , reader_listening(std::move(listening))
 {
 }
 
@@ -106,17 +97,8 @@ bool KeyTiming::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool KeyTiming::isReadersKey(const QKeyEvent& press) const
-{
-    // Orca's review and Where Am I keys, and its modifier.
-    const bool own = press.modifiers().testFlag(Qt::KeypadModifier) || press.key() == Qt::Key_Insert;
-    return own && reader_listening();
-}
-
 bool KeyTiming::dropsPress(const QKeyEvent& press)
 {
-    if (isReadersKey(press))
-        return true;
     const bool repeat = isRepeat(press);
     if (match_over) {
         if (repeat || tooSoonAfterTheEnd(press))
