@@ -5,6 +5,8 @@
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "gameNumbers.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <QFont>
 #include <QImage>
@@ -243,10 +245,10 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
         paint.setPen(text_colour);
         paint.setFont(pointFont(QStringLiteral("Fira Code"), 16));
         paint.drawText(QRect(0, b::end_word_centre_y - b::end_word_height / 2, b::screen_width, b::end_word_height),
-                       Qt::AlignCenter, QStringLiteral("A palavra correta era \"CAMPO\""));
+                       Qt::AlignCenter, qtText(words::revealed_word_shown).arg(QStringLiteral("CAMPO")));
         paint.setFont(pointFont(QStringLiteral("Fira Code"), 12));
         paint.drawText(QRect(0, b::end_hint_centre_y - b::end_hint_height / 2, b::screen_width, b::end_hint_height),
-                       Qt::AlignCenter, QStringLiteral("Pressione qualquer tecla para jogar novamente."));
+                       Qt::AlignCenter, qtText(words::play_again));
     }
     return screen;
 }

@@ -10,6 +10,8 @@
 #include "keyTiming.h"
 #include "nameField.h"
 #include "overlayShow.h"
+#include "playerWords.h"
+#include "qtText.h"
 #include "readerKeyGate.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
@@ -38,8 +40,8 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
 {
     setObjectName(QStringLiteral("main_menu"));
     AccessibleScreen::expose(this);
-    setAccessibleName(QStringLiteral("Menu principal"));
-    setAccessibleDescription(QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
+    setAccessibleName(qtText(words::menu_screen));
+    setAccessibleDescription(qtText(words::menu_help));
     const auto menuImage = [&images](std::string_view path) {
         return images.image(ImageList::Screen::menu, ImageList::path(path));
     };
@@ -74,7 +76,7 @@ void MainMenu::buildLayout()
     grid->setRowStretch(gap_above, 1);
     grid->setRowStretch(gap_below, 1);
 
-    QLabel* title = imageLabel(title_image, QStringLiteral("Quelvo"));
+    QLabel* title = imageLabel(title_image, qtText(words::game_name));
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, title_row, 0, Qt::AlignTop);
@@ -82,7 +84,7 @@ void MainMenu::buildLayout()
     // Each caption is its field's buddy, and a sibling of it, which is how a
     // reader learns the field's name: the field has none of its own, so the
     // name is said once.
-    QLabel* caption1 = imageLabel(player1_image, QStringLiteral("Jogador 1"));
+    QLabel* caption1 = imageLabel(player1_image, qtText(words::player1_caption));
     caption1->setObjectName(QStringLiteral("player1_caption"));
     grid->addWidget(caption1, caption1_row, 0, Qt::AlignLeft);
     player1_name = new NameField(mainframe);
@@ -90,7 +92,7 @@ void MainMenu::buildLayout()
     caption1->setBuddy(player1_name);
     grid->addWidget(player1_name, field1_row, 0);
 
-    QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
+    QLabel* caption2 = imageLabel(player2_image, qtText(words::player2_caption));
     caption2->setObjectName(QStringLiteral("player2_caption"));
     caption2->setContentsMargins(0, second_caption_gap, 0, 0);
     grid->addWidget(caption2, caption2_row, 0, Qt::AlignLeft);
@@ -100,7 +102,7 @@ void MainMenu::buildLayout()
     grid->addWidget(player2_name, field2_row, 0);
 
     // A label rather than a push button: no keyboard focus, no pressed look.
-    play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
+    play_button = imageLabel(play_button_image, qtText(words::play_button));
     play_button->setObjectName(QStringLiteral("play_button"));
     play_button->setCursor(Qt::PointingHandCursor);
     AccessibleButton::expose(play_button);
@@ -108,8 +110,7 @@ void MainMenu::buildLayout()
     grid->addWidget(play_button, play_row, 0, Qt::AlignBottom | Qt::AlignHCenter);
 
     // Created last among the frame's children, so it lies in front of them.
-    names_warning = imageLabel(names_warning_image,
-                               QStringLiteral("Digite o nome dos dois jogadores"));
+    names_warning = imageLabel(names_warning_image, qtText(words::names_notice));
     names_warning->setObjectName(QStringLiteral("names_warning"));
     names_warning->adjustSize();
     names_warning->hide();
@@ -126,7 +127,7 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 
 void MainMenu::open()
 {
-    parent.setWindowTitle(QStringLiteral("Quelvo - Main Menu"));
+    parent.setWindowTitle(qtText(words::menu_title));
     parent.setFixedSize(screen_size);
     names_warning->hide();
     // Holding the focus on the screen keeps Qt from focusing the first field
