@@ -226,9 +226,9 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
         for (int column = 0; column < b::board_columns; ++column) {
             const int hit = scored[row].hits[column];
             const QString letter = scored[row].word.mid(column, 1);
-            board[row][column] = hit == hit_right       ? QStringLiteral("right-tile/right-tile-%1.png").arg(letter)
-                                 : hit == hit_elsewhere ? QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter)
-                                                        : QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter);
+            board[row][column] = hit == hit_right ? QStringLiteral("right-tile/right-tile-%1.png").arg(letter)
+                : hit == hit_elsewhere            ? QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter)
+                                                  : QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter);
         }
     if (!match_ended)
         board[3] = {QStringLiteral("empty-tile/empty-tile-c.png"), QStringLiteral("empty-tile/empty-tile-a.png"),

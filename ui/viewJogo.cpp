@@ -188,8 +188,7 @@ void Game::buildScoreRow()
 
 void Game::buildNotices()
 {
-    const std::array<const QPixmap*, 4> images{&five_letters_warning_image,
-                                               &invalid_word_warning_image,
+    const std::array<const QPixmap*, 4> images{&five_letters_warning_image, &invalid_word_warning_image,
                                                &correct_word_warning_image, &draw_warning_image};
     for (std::size_t code = 0; code < warnings.size(); ++code) {
         QLabel* notice = imageLabel(mainframe, *images[code]);

@@ -54,8 +54,8 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     buildLayout();
     key_timing = new KeyTiming(this);
     reader_key_gate = new ReaderKeyGate(this);
-    for (QObject* watched : {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name),
-                             static_cast<QObject*>(&parent)}) {
+    for (QObject* watched :
+         {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name), static_cast<QObject*>(&parent)}) {
         watched->installEventFilter(key_timing);
         watched->installEventFilter(reader_key_gate);
     }

@@ -24,7 +24,7 @@ namespace {
 struct DrawnWords {
     std::string_view image; // as the art contract names it
     bool on_game_screen;
-    const char* label;      // the object name of the label that shows it
+    const char* label; // the object name of the label that shows it
 };
 
 const DrawnWords drawn_words[] = {

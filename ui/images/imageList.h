@@ -26,14 +26,14 @@ public:
     static inline const QString selected_tile_key = path(art::selected_tile_key);
     // The 37 letters that the board draws, and the first 26 of them, which
     // the players type.
-    static inline const QString tile_letters =
-        QString::fromUcs4(art::tile_letters.data(), qsizetype(art::tile_letters.size()));
+    static inline const QString tile_letters = QString::fromUcs4(art::tile_letters.data(),
+                                                                 qsizetype(art::tile_letters.size()));
     static inline const QString typed_letters = tile_letters.left(qsizetype(art::typed_letter_count));
 
     struct Entry {
         Screen screen;
-        QString path;   // relative to the resource base, as the screens name it
-        QSize largest;  // its place in the layout: the most pixels accepted at ratio 1
+        QString path;  // relative to the resource base, as the screens name it
+        QSize largest; // its place in the layout: the most pixels accepted at ratio 1
     };
 
     // All images in the order that they are loaded: the game screen's 145,

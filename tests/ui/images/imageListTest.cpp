@@ -24,9 +24,12 @@ TEST(ImageListOrder, TheGameScreensImagesComeFirstThenTheMenusSix)
         game_paths.insert(entries[i].path);
     }
     EXPECT_EQ(game_paths.size(), 145U);
-    const QStringList game_start{"images/title.png", "images/five-letters-warning.png",
-                                 "images/invalid-word-warning.png", "images/correct-word-warning.png",
-                                 "images/draw-warning.png", "images/empty-tile/empty-tile.png",
+    const QStringList game_start{"images/title.png",
+                                 "images/five-letters-warning.png",
+                                 "images/invalid-word-warning.png",
+                                 "images/correct-word-warning.png",
+                                 "images/draw-warning.png",
+                                 "images/empty-tile/empty-tile.png",
                                  "images/empty-tile/empty-tile-selected-row.png",
                                  "images/empty-tile/empty-tile-selected-tile.png",
                                  "images/empty-tile/empty-tile-a.png"};
@@ -39,9 +42,9 @@ TEST(ImageListOrder, TheGameScreensImagesComeFirstThenTheMenusSix)
     EXPECT_EQ(entries[36].path, QStringLiteral("images/wrong-tile/wrong-tile-a.png"));
     EXPECT_EQ(entries[144].path, QStringLiteral("images/wrong-tile/wrong-tile-ç.png"));
 
-    const QStringList menu{"images/title.png", "images/player1.png", "images/player2.png",
-                           "images/empty-names-warning.png", "images/play-button.png",
-                           "images/play-button-mouseover.png"};
+    const QStringList menu{"images/title.png",       "images/player1.png",
+                           "images/player2.png",     "images/empty-names-warning.png",
+                           "images/play-button.png", "images/play-button-mouseover.png"};
     for (int i = 0; i < menu.size(); ++i) {
         EXPECT_EQ(entries[145 + i].screen, Screen::menu);
         EXPECT_EQ(entries[145 + i].path, menu[i]);
@@ -53,8 +56,7 @@ TEST(ImageListOrder, HighDensityFilesLieBesideTheirImagesWithATwoTimesMark)
     const QString tile = ImageList::tilePath(TileSet::wrong, QStringLiteral("ç"));
     EXPECT_EQ(ImageList::fileFor(tile, 1), tile);
     EXPECT_EQ(ImageList::fileFor(tile, 1.5), QStringLiteral("images/wrong-tile/wrong-tile-ç@2x.png"));
-    EXPECT_EQ(ImageList::fileFor(QStringLiteral("images/title.png"), 2),
-              QStringLiteral("images/title@2x.png"));
+    EXPECT_EQ(ImageList::fileFor(QStringLiteral("images/title.png"), 2), QStringLiteral("images/title@2x.png"));
 }
 
 } // namespace
