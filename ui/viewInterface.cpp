@@ -1,5 +1,6 @@
 #include "viewInterface.h"
 
+#include "fatalReport.h"
 #include "imageCatalogue.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
@@ -16,7 +17,6 @@
 #include <QShortcut>
 #include <QThreadPool>
 
-#include <cstdio>
 #include <cstdlib>
 #include <latch>
 #include <utility>
@@ -115,10 +115,7 @@ void InterfaceJogador::stopRun(const QString& message)
     // event loop with status 0.
     run_stopped = true;
     qApp->setQuitOnLastWindowClosed(false);
-    std::fprintf(stderr, "quelvo: %s\n", message.toLocal8Bit().constData());
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quelvo"), message,
-                                QMessageBox::Ok, this);
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = makeFatalBox(message, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(EXIT_FAILURE); });
     box->open();

@@ -7,6 +7,7 @@
 
 #include "brokenResources.h"
 #include "resourceTree.h"
+#include "unprivilegedUser.h"
 
 #include "bancoPalavras.h"
 #include "pathResolver.h"
@@ -26,8 +27,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -53,11 +52,21 @@ protected:
     void SetUp() override
     {
         const BrokenResource& broken = GetParam();
-        if (broken.needs_non_root && ::geteuid() == 0)
-            GTEST_SKIP() << "root reads a file of mode 000";
         tree = std::make_unique<ResourceTree>(broken.word_list, broken.images);
         broken.breakIt(*tree);
+        if (broken.needs_non_root)
+            UnprivilegedUser::ofThisRun().handOver(tree->path().toStdString());
         openWindowIn(tree->path());
+    }
+
+    // Root reads a file of any mode: where the case needs the modes to
+    // hold, its files are opened as an unprivileged user.
+    void openingFiles(const std::function<void()>& body) const
+    {
+        if (GetParam().needs_non_root)
+            UnprivilegedUser::ofThisRun().opensFiles(body);
+        else
+            body();
     }
 
     std::unique_ptr<ResourceTree> tree;
@@ -65,9 +74,10 @@ protected:
 
 TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne)
 {
-    const std::string expected = wordBankMessage();
+    std::string expected;
+    openingFiles([&] { expected = wordBankMessage(); });
     ASSERT_FALSE(expected.empty()) << "the fixture's list loads";
-    handOver();
+    openingFiles([this] { handOver(); });
 
     auto* box = window->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);

@@ -1,5 +1,6 @@
 #include "windowIcon.h"
 
+#include "appId.h"
 #include "imageCatalogue.h"
 #include "pngPixels.h"
 #include "regularFile.h"

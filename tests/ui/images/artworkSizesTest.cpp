@@ -6,7 +6,7 @@
 
 #include "uiFixture.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "resourceTree.h"
 
 #include "viewInterface.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-using Entry = ImageCatalogue::Entry;
+using Entry = ImageList::Entry;
 
 const QByteArray one_word = QByteArrayLiteral("terra\n");
 
@@ -80,7 +80,7 @@ protected:
     {
         UiTest::SetUp();
         tree = std::make_unique<ResourceTree>(one_word, ResourceTree::Images::copied);
-        for (const Entry& entry : ImageCatalogue::entries())
+        for (const Entry& entry : ImageList::entries())
             if (const QSize size = GetParam().sizeOf(entry); !size.isEmpty())
                 writeImage(*tree, entry.path, size);
         openWindowIn(tree->path());

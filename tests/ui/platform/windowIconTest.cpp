@@ -6,6 +6,7 @@
 #include "pngSurgery.h"
 #include "resourceTree.h"
 
+#include "appId.h"
 #include "windowIcon.h"
 
 #include <gtest/gtest.h>
