@@ -104,9 +104,9 @@ inline constexpr Size caption_largest{
     column_width,
     (menu_inner_height - title_height_slot - 2 * name_field_height - second_caption_gap - button_height_slot) / 2};
 inline constexpr Size notice_largest{column_width, 2 * (names_notice_centre_y - frame_padding_y)};
-inline constexpr int tile_largest =
-    std::min(column_width / board_columns, (game_inner_height - title_height_slot - score_row_gap
-                                            - score_row_text_height - board_gap) / board_rows);
+inline constexpr int tile_largest = std::min(
+    column_width / board_columns,
+    (game_inner_height - title_height_slot - score_row_gap - score_row_text_height - board_gap) / board_rows);
 static_assert(board_columns * tile_largest <= column_width);
 static_assert(title_largest.height + score_row_gap + score_row_text_height + board_gap + board_rows * tile_largest
               <= game_inner_height);

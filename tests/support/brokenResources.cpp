@@ -153,7 +153,8 @@ void writeTwiceAsLarge(const ResourceTree& tree, const QString& relative_path)
 void redrawTileSet(const ResourceTree& tree, int size)
 {
     const QString prefix = tree.path() + QLatin1Char('/');
-    for (const char* folder : {"images/empty-tile", "images/right-tile", "images/semi-correct-tile", "images/wrong-tile"}) {
+    for (const char* folder :
+         {"images/empty-tile", "images/right-tile", "images/semi-correct-tile", "images/wrong-tile"}) {
         QDirIterator files(tree.pathOf(folder), {"*.png"}, QDir::Files);
         while (files.hasNext()) {
             const QString file = files.next();
@@ -309,8 +310,7 @@ const std::vector<BrokenResource>& brokenResources()
         {"display_that_does_not_answer", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
          QStringLiteral("cannot connect to the display %1; check DISPLAY, or run it under xvfb-run")
              .arg(unansweredDisplay()),
-         false,
-         Display::unanswering},
+         false, Display::unanswering},
     };
     return cases;
 }
@@ -336,14 +336,14 @@ const std::vector<BrokenResource>& hostileButSoundResources()
     using Where = png_surgery::Where;
     static const std::vector<BrokenResource> cases = {
         {"title_with_forty_compressed_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::before_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::before_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         {"title_with_forty_international_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, true, Where::before_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, true, Where::before_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         {"title_with_forty_texts_after_its_image_data", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         // Not the shipped 72 pixels, but what the layout holds: five in the
         // 440-pixel column, six rows within the game screen's height.
         {"tile_set_of_80_pixels", Stage::game_opens, good_list, Images::copied,

@@ -259,8 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // isolation at once, and leave the override to reorder
                       // the closing mark; an opener left open would take the
                       // isolation's closer for its own.
-                      RevealCase{"unpaired_isolate_closer", QByteArray("\u2069\u202eabc"),
-                                 QStringLiteral("\u202eABC")},
+                      RevealCase{"unpaired_isolate_closer", QByteArray("\u2069\u202eabc"), QStringLiteral("\u202eABC")},
                       RevealCase{"isolate_left_open", QByteArray("\u2067abcd"), QStringLiteral("\u2067ABCD\u2069")},
                       RevealCase{"hebrew", QByteArray("\u05e9\u05dc\u05d5\u05dd\u05d0"),
                                  QStringLiteral("\u05e9\u05dc\u05d5\u05dd\u05d0")}),

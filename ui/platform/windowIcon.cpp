@@ -36,7 +36,8 @@ QString packagedIconFolder()
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || exe.empty())
         return {};
-    return QString::fromStdString((exe.parent_path() / QUELVO_ICONS_FROM_BINDIR / "hicolor").lexically_normal().string());
+    return QString::fromStdString(
+        (exe.parent_path() / QUELVO_ICONS_FROM_BINDIR / "hicolor").lexically_normal().string());
 }
 #endif
 

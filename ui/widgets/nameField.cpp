@@ -1,6 +1,8 @@
 #include "nameField.h"
 
 #include "artContract.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <QFont>
 #include <QLocale>
@@ -8,15 +10,11 @@
 #include <QPalette>
 #include <QToolTip>
 
-
 namespace {
 
 constexpr int edge_width = art::field_border_width;
 // The plain margin inside the edge, around the text.
 constexpr int text_margin = art::field_text_margin;
-
-// Said under the field when a paste or a key would make a name longer.
-const QString cut_notice = QStringLiteral("Um nome tem no máximo %1 caracteres: o resto ficou de fora.");
 
 const QColor edge_colour{art::dark_ink};
 const QColor field_background{art::name_field};
@@ -61,5 +59,7 @@ void NameField::paintEvent(QPaintEvent* event)
 
 void NameField::showCut()
 {
-    QToolTip::showText(mapToGlobal(rect().bottomLeft()), cut_notice.arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(longest_name)), this);
+    QToolTip::showText(
+        mapToGlobal(rect().bottomLeft()),
+        qtText(words::name_cut).arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(longest_name)), this);
 }

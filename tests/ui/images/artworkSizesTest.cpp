@@ -126,6 +126,8 @@ TEST_P(ArtworkSizesTest, BothScreensKeepTheirSizeWithEveryElementInside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ArtworkSizesTest, ::testing::ValuesIn(sizes_cases),
-                         [](const ::testing::TestParamInfo<SizesCase>& sizes) { return std::string(sizes.param.name); });
+                         [](const ::testing::TestParamInfo<SizesCase>& sizes) {
+                             return std::string(sizes.param.name);
+                         });
 
 } // namespace

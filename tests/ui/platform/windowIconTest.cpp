@@ -116,12 +116,15 @@ const std::vector<IconCase> icon_cases = {
     // the largest size has room for so many chunks; they are never inflated.
     {"largest_with_forty_text_chunks_of_7_mib",
      [](const IconFolders& icons) {
-         icons.replace(256, png_surgery::withChunks(icons.read(256), png_surgery::textBomb(7 * mebibyte).repeated(40),
-                                                    png_surgery::Where::before_image_data));
+         icons.replace(256,
+                       png_surgery::withChunks(icons.read(256), png_surgery::textBomb(7 * mebibyte).repeated(40),
+                                               png_surgery::Where::before_image_data));
      },
      all_sizes},
     {"one_size_with_a_gibibyte_after_its_rows",
-     [](const IconFolders& icons) { icons.replace(48, png_surgery::withImageDataTail(icons.read(48), 1024 * mebibyte)); },
+     [](const IconFolders& icons) {
+         icons.replace(48, png_surgery::withImageDataTail(icons.read(48), 1024 * mebibyte));
+     },
      allBut(48)},
     // A pipe with no writer once held the game for ever.
     {"one_size_a_fifo",
@@ -146,7 +149,9 @@ const std::vector<IconCase> icon_cases = {
     {"data_folder_given_relative", [](const IconFolders&) {}, {}, QStringLiteral("../share")},
     // Where the icons lie beside a development tree's resource folder.
     {"beside_the_working_directory",
-     [](const IconFolders& icons) { QDir().rename(icons.path(QStringLiteral("share/icons")), icons.path(QStringLiteral("icons"))); },
+     [](const IconFolders& icons) {
+         QDir().rename(icons.path(QStringLiteral("share/icons")), icons.path(QStringLiteral("icons")));
+     },
      {}},
 };
 
