@@ -1,11 +1,11 @@
 #include "commandLine.h"
+#include "fatalReport.h"
 #include "platformStart.h"
 #include "viewInterface.h"
 #include "windowIcon.h"
 
 #include <QApplication>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -28,10 +28,7 @@ std::unique_ptr<InterfaceJogador> buildWindow()
 
 int main(int argc, char* argv[])
 {
-    // Standard error may be a pipe whose reader has gone: a failure's line
-    // is then lost, but the message box must still show and the run end
-    // with status 1, not be killed by the first write.
-    std::signal(SIGPIPE, SIG_IGN);
+    keepRunningWithoutStandardError();
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     const std::unique_ptr<QApplication> application = startApplication(argv[0]);

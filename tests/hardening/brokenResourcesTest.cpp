@@ -193,8 +193,7 @@ TEST_P(BrokenResourceWithoutStandardError, StillEndsWithStatusOne)
     EXPECT_EQ(run.code, 1) << run.errors.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceWithoutStandardError,
-                         ::testing::ValuesIn(brokenResourcesAt(BrokenResource::Stage::start_up)), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceWithoutStandardError, ::testing::ValuesIn(brokenResources()), caseName);
 
 // Files as hostile that are sound: the game opens as on intact resources,
 // and the program says nothing.
