@@ -7,6 +7,7 @@
 
 #include "brokenResources.h"
 #include "resourceTree.h"
+#include "unprivilegedUser.h"
 
 #include "bancoPalavras.h"
 #include "pathResolver.h"
@@ -20,10 +21,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,11 +52,21 @@ protected:
     void SetUp() override
     {
         const BrokenResource& broken = GetParam();
-        if (broken.needs_non_root && ::geteuid() == 0)
-            GTEST_SKIP() << "root reads a file of mode 000";
         tree = std::make_unique<ResourceTree>(broken.word_list, broken.images);
         broken.breakIt(*tree);
+        if (broken.needs_non_root)
+            UnprivilegedUser::ofThisRun().handOver(tree->path().toStdString());
         openWindowIn(tree->path());
+    }
+
+    // Root reads a file of any mode: where the case needs the modes to
+    // hold, its files are opened as an unprivileged user.
+    void openingFiles(const std::function<void()>& body) const
+    {
+        if (GetParam().needs_non_root)
+            UnprivilegedUser::ofThisRun().opensFiles(body);
+        else
+            body();
     }
 
     std::unique_ptr<ResourceTree> tree;
@@ -61,9 +74,10 @@ protected:
 
 TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne)
 {
-    const std::string expected = wordBankMessage();
+    std::string expected;
+    openingFiles([&] { expected = wordBankMessage(); });
     ASSERT_FALSE(expected.empty()) << "the fixture's list loads";
-    handOver();
+    openingFiles([this] { handOver(); });
 
     auto* box = window->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
@@ -82,6 +96,47 @@ TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne
     no_answer.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 1);
 }
+
+// However the run's end comes once the box shows, its status is 1: the box
+// closed by its button or by the window manager, or the game window closed
+// under it, as the window manager's close or another client destroying the
+// X window closes it.
+struct Closer {
+    const char* name;
+    std::function<void(InterfaceJogador&, QMessageBox&)> close;
+};
+
+const std::vector<Closer> closers = {
+    {"box_button", [](InterfaceJogador&, QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
+    {"box_closed", [](InterfaceJogador&, QMessageBox& box) { box.close(); }},
+    {"window_closed_under_the_box", [](InterfaceJogador& window, QMessageBox&) { window.close(); }},
+};
+
+void PrintTo(const Closer& closer, std::ostream* out)
+{
+    *out << closer.name;
+}
+
+class FailureEndTest : public UiTest, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(FailureEndTest, EndsTheRunWithStatusOne)
+{
+    const ResourceTree tree(QByteArray(), ResourceTree::Images::linked);
+    openWindowIn(tree.path());
+    handOver();
+    auto* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+
+    QTimer::singleShot(0, box, [this, box] { GetParam().close(*window, *box); });
+    QTimer no_answer;
+    no_answer.setSingleShot(true);
+    QObject::connect(&no_answer, &QTimer::timeout, [] { QCoreApplication::exit(-2); });
+    no_answer.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, FailureEndTest, ::testing::ValuesIn(closers),
+                         [](const ::testing::TestParamInfo<Closer>& closer) { return std::string(closer.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Table, WordListFailureTest,
                          ::testing::ValuesIn(brokenResourcesAt(BrokenResource::Stage::game_opens)), caseName);
