@@ -13,16 +13,6 @@ namespace {
 
 QString text(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
 
-// A path of the contract, which counts from the resource base, as it counts
-// from the images folder.
-QString underImages(std::string_view path) { return text(path.substr(art::images_folder.size())); }
-
-// The path of one tile: its set's prefix, the key and the suffix.
-QString tilePath(std::string_view prefix, const QString& key)
-{
-    return underImages(prefix) + key + text(art::image_suffix);
-}
-
 QStringList lettersUpTo(std::size_t count)
 {
     QStringList letters;
@@ -32,6 +22,16 @@ QStringList lettersUpTo(std::size_t count)
 }
 
 }  // namespace
+
+QString ArtworkCatalogue::underImages(std::string_view path)
+{
+    return text(path.substr(art::images_folder.size()));
+}
+
+QString ArtworkCatalogue::tilePath(std::string_view prefix, const QString& key)
+{
+    return underImages(prefix) + key + text(art::image_suffix);
+}
 
 QStringList ArtworkCatalogue::typedLetters() { return lettersUpTo(art::typed_letter_count); }
 
