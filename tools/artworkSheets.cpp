@@ -142,7 +142,7 @@ QImage ArtworkSheets::menuMock(bool names_refused) const
     QPainter paint(&screen);
     paint.setRenderHint(QPainter::Antialiasing);
     const int left = b::frame_padding_x + b::element_padding_x;
-    const QFont field_font = pointFont(QStringLiteral("Arial"), 12);
+    const QFont field_font = pointFont(qtText(art::field_font), art::field_point_size);
 
     auto drawField = [&](int top, const QString& text) {
         const QRect frame(left, top, b::column_width, b::name_field_height);
@@ -190,8 +190,8 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
     const QColor bruno_colour = match_ended ? winner_colour : current_player_colour;
     const QString ana_score = match_ended ? QStringLiteral("---") : QStringLiteral("030");
     const QString bruno_score = match_ended ? QStringLiteral("---") : QStringLiteral("020");
-    const QFont name_font = pointFont(QStringLiteral("Fira Code"), 20);
-    const QFont score_font = pointFont(QStringLiteral("Fira Code"), 15);
+    const QFont name_font = pointFont(qtText(art::letter_font), art::name_point_size);
+    const QFont score_font = pointFont(qtText(art::letter_font), art::score_point_size);
     const QRect name_box(left, b::score_row_top, b::column_width, b::score_name_height);
     const QRect score_box(left, b::score_row_top + b::score_name_height, b::column_width, b::score_value_height);
     paint.setFont(name_font);
@@ -250,10 +250,10 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
 
     if (match_ended) {
         paint.setPen(text_colour);
-        paint.setFont(pointFont(QStringLiteral("Fira Code"), 16));
+        paint.setFont(pointFont(qtText(art::letter_font), art::end_word_point_size));
         paint.drawText(QRect(0, b::end_word_centre_y - b::end_word_height / 2, b::screen_width, b::end_word_height),
                        Qt::AlignCenter, qtText(words::revealed_word_shown).arg(QStringLiteral("CAMPO")));
-        paint.setFont(pointFont(QStringLiteral("Fira Code"), 12));
+        paint.setFont(pointFont(qtText(art::letter_font), art::end_hint_point_size));
         paint.drawText(QRect(0, b::end_hint_centre_y - b::end_hint_height / 2, b::screen_width, b::end_hint_height),
                        Qt::AlignCenter, qtText(words::play_again));
     }

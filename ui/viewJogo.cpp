@@ -55,7 +55,7 @@ const QColor text_colour{art::light_ink};
 const QColor current_player_colour{art::current_player};
 const QColor winner_colour{art::winner};
 
-const QString font_family = QStringLiteral("Fira Code");
+const QString font_family = qtText(art::letter_font);
 const QString backspace = QStringLiteral("\x08");
 const QString& plain_letters = ImageList::typed_letters;
 

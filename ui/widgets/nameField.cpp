@@ -1,6 +1,7 @@
 #include "nameField.h"
 
 #include "artContract.h"
+#include "qtText.h"
 
 #include <QFont>
 #include <QPainter>
@@ -25,7 +26,7 @@ NameField::NameField(QWidget* parent)
 {
     // A name has no length limit: Qt's default cuts it at 32,767 characters.
     setMaxLength(std::numeric_limits<int>::max());
-    QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
+    QFont font(qtText(art::field_font), art::field_point_size, QFont::Bold);
     // As on the game screen: a name is drawn glyph by glyph, no ligatures.
     font.setStyleStrategy(QFont::PreferNoShaping);
     setFont(font);
