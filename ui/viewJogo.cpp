@@ -116,9 +116,7 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     // the stacking order: title, score blocks, notices, board, end texts.
     // The notices' images are taken with the title; their labels come later.
     using Screen = ImageList::Screen;
-    const auto gameImage = [&images](std::string_view path) {
-        return images.image(Screen::game, ImageList::path(path));
-    };
+    const auto gameImage = [&images](std::string_view path) { return images.image(Screen::game, qtText(path)); };
     title_image = gameImage(art::title_image);
     five_letters_warning_image = gameImage(art::notice_images[five_letters_notice]);
     invalid_word_warning_image = gameImage(art::notice_images[invalid_word_notice]);

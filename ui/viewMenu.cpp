@@ -43,7 +43,7 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     setAccessibleName(qtText(words::menu_screen));
     setAccessibleDescription(qtText(words::menu_help));
     const auto menuImage = [&images](std::string_view path) {
-        return images.image(ImageList::Screen::menu, ImageList::path(path));
+        return images.image(ImageList::Screen::menu, qtText(path));
     };
     title_image = menuImage(art::title_image);
     player1_image = menuImage(art::player1_caption_image);
