@@ -3,20 +3,24 @@
 
   heard_by_orca.py PROGRAM SOURCE_DIR WORK_DIR
 
-Runs itself under dbus-run-session, with a runtime directory of its own,
-on which at-spi2-core starts the accessibility bus when first asked. In a
-private X server it starts speech-dispatcher, whose generic module writes
-each utterance to a file instead of a sound device, then Orca 43 (default
-settings, Portuguese, its debug output to a file), and then PROGRAM, a
-development build, in a fixture whose list hides "porta". The keys go in
-through XTEST as a player's would, Orca's Where Am I (the keypad's Enter)
-on both screens included, and held down on the game screen until Orca has
-answered its repeats, which must not reach the game as Return. At the end
-of the match Orca's flat review reads the notice and both end texts again.
-The test checks what is spoken, in order, that Tab into a name field says
-its caption once, and that every sentence of the game reaches the braille
-line, which Orca's debug output shows. Portuguese needs the pt_BR locale, made here with
-localedef into the work directory.
+Runs itself in a private session (private_session.py): namespaces of its
+own, so that its Orca neither sees nor is seen by any other, a private /tmp
+that holds every socket, a session bus on which at-spi2-core starts the
+accessibility bus when first asked. In a private X server it starts
+speech-dispatcher, whose generic module writes each utterance to a file
+instead of a sound device, then Orca (default settings, Portuguese, its
+debug output to a file), and then PROGRAM, a development build, in a
+fixture whose list hides "porta". The keys go in through XTEST as a
+player's would, Orca's Where Am I (the keypad's Enter) on both screens
+included, and held down on the game screen until Orca has answered its
+repeats, which must not reach the game as Return. At the end of the match
+Orca's flat review reads the notice and both end texts again. The test
+checks what a listener needs of each sentence (its words, in order, none
+missing and none doubled) rather than one Orca version's punctuation or
+key echoes, that Tab into a name field says its caption once, and that
+every sentence of the game reaches the braille line, which Orca's debug
+output shows. Portuguese needs the pt_BR locale, made here with localedef
+into the work directory.
 
 A session whose stack does not come up (the bus, speech-dispatcher, Orca)
 is reported and a new one started, at most three in all; a failed check is
@@ -25,19 +29,18 @@ never retried.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main, private_runtime_dir, wait_for  # noqa: E402
+from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main, wait_for  # noqa: E402
+import private_session  # noqa: E402
+from private_session import StackFailure  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 WORD_LIST = ["sol", "porta", "o\u0301rga\u0303o", "mar", "cavalo"]
 NAMES = ("Ana", "Bruno")
-STACK_DID_NOT_START = 75
-SESSIONS = 3
 # Orca's first words, in Portuguese.
 ORCA_READY = "Leitor de tela ativado."
 MENU_WHERE_AM_I = "Digite o nome dos dois jogadores e pressione Enter para jogar."
@@ -69,10 +72,6 @@ KP_ENTER_RELEASE_DONE = "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: 'Return' (104) 
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
-
-
-class StackFailure(Failure):
-    """The stack did not come up; no fault of the program."""
 
 
 SPEECHD_CONF = """\
@@ -187,7 +186,7 @@ def start_stack(x, work):
     except Failure:
         raise StackFailure("speech-dispatcher did not start") from None
     debug = os.path.join(work, "orca-debug.txt")
-    x.start(["orca", "--replace", f"--debug-file={debug}"], cwd=work, name="orca")
+    x.start(["orca", f"--debug-file={debug}"], cwd=work, name="orca")
     heard = Heard(spoken, debug)
     try:
         heard.wait_spoken("that it is on", 0, lambda said: said == ORCA_READY)
@@ -326,12 +325,7 @@ def play(x, heard, program, fixture):
 
 
 def run(program, source_dir, work_dir):
-    check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"), "no session bus: run this under dbus-run-session")
-    import screen_reader
-    try:
-        screen_reader.wait_for_accessibility_bus()
-    except screen_reader.StackFailure as failure:
-        raise StackFailure(str(failure)) from None
+    private_session.wait_for_accessibility_bus()
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     with XSession(os.path.join(work_dir, "x")) as x:
         heard = start_stack(x, work_dir)
@@ -342,35 +336,10 @@ def run(program, source_dir, work_dir):
             raise
 
 
-def inside_a_session(program, source_dir, work_dir):
-    try:
-        run(program, source_dir, work_dir)
-    except StackFailure as failure:
-        print(f"the stack did not come up: {failure}", file=sys.stderr)
-        sys.exit(STACK_DID_NOT_START)
-
-
-def sessions(argv):
-    for tool in ("dbus-run-session", "orca", "speech-dispatcher", "localedef"):
-        check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
-    work_dir = os.path.abspath(argv[2])
-    for attempt in range(1, SESSIONS + 1):
-        session_dir = os.path.join(work_dir, f"session-{attempt}")
-        shutil.rmtree(session_dir, ignore_errors=True)
-        runtime = private_runtime_dir(session_dir)
-        status = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                                 "--inside", argv[0], argv[1], session_dir],
-                                env={**os.environ, "XDG_RUNTIME_DIR": runtime}).returncode
-        if status != STACK_DID_NOT_START:
-            sys.exit(status)
-        print(f"session {attempt}: the stack did not come up; starting a new one", flush=True)
-    raise Failure(f"the stack did not come up in {SESSIONS} sessions")
-
-
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if args[:1] == ["--inside"]:
-        program, source_dir, work_dir = (os.path.abspath(a) for a in args[1:4])
-        main(lambda: inside_a_session(program, source_dir, work_dir))
+    session = private_session.inside(sys.argv[1:])
+    if session:
+        main(lambda: private_session.report_stack_failure(lambda: run(*session)))
     else:
-        main(lambda: sessions(args[:3]))
+        main(lambda: private_session.run_sessions(__file__, sys.argv[1:4],
+                                                  tools=("orca", "speech-dispatcher", "localedef")))

@@ -3,13 +3,11 @@
 
   screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
 
-Runs itself under dbus-run-session, a private session bus with a runtime
-directory of its own, on which Debian's at-spi2-core starts the
-accessibility bus and its registry when first asked. On a heavily loaded
-machine that stack can fail to come up (the registry or the program's
-bridge cannot reach the bus); such a session is reported and a new one
-started, at most three in all. A failure of the program or of a check is
-never retried.
+Runs itself in a private session (private_session.py: namespaces of its
+own, a private /tmp, a session bus), on which Debian's at-spi2-core starts
+the accessibility bus and its registry when first asked. A session whose
+stack did not come up is started anew, at most three in all; a failure of
+the program or of a check is never retried.
 
 PROGRAM (a development build of quelvo) runs in a private X server with
 Qt's AT-SPI bridge switched on, in a fixture resource directory whose word
@@ -26,64 +24,25 @@ check waits for a condition, with a generous timeout, never for a time.
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import (DEFAULT_TIMEOUT, Failure, XSession, check, main,  # noqa: E402
-                      private_runtime_dir, wait_for)
+from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main, wait_for  # noqa: E402
+import private_session  # noqa: E402
+from private_session import StackFailure  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 
-class StackFailure(Failure):
-    """The accessibility stack did not come up; no fault of the program."""
-
-
-# The exit status of a run whose stack did not come up, the line that a
-# run prints once its listener stands on the bus, and how many private
-# sessions are tried. libatspi ends a process that cannot register on the
-# bus; a run that ends before the line never started the program.
-STACK_DID_NOT_START = 75
+# The line that a run prints once its listener stands on the bus. libatspi
+# ends a process that cannot register on the bus; a run that ends before
+# the line never started the program.
 LISTENER_READY = "the listener is on the accessibility bus"
-SESSIONS = 3
-
-
-def wait_for_accessibility_bus():
-    """Asks the session bus for the accessibility bus, which starts it and
-    its registry, and waits until both answer. pyatspi ends the process
-    when it cannot reach them at once, and a busy machine may need longer."""
-    timeout_ms = int(DEFAULT_TIMEOUT * 1000)
-    last_error = []
-
-    def call(connection, name, path, interface, method, reply):
-        return connection.call_sync(name, path, interface, method, None, GLib.VariantType(reply),
-                                    Gio.DBusCallFlags.NONE, timeout_ms, None)
-
-    def both_answer():
-        try:
-            session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-            address = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "(s)")[0]
-            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                     | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-            bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-            call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-                 "GetRegisteredEvents", "(a(ss))")
-            return True
-        except GLib.Error as error:
-            last_error[:] = [error.message]
-            return False
-
-    try:
-        wait_for("the accessibility bus", both_answer)
-    except Failure:
-        raise StackFailure(f"the accessibility bus did not start: {''.join(last_error)}") from None
 
 
 # Imported once the accessibility bus answers (see run).
@@ -367,9 +326,7 @@ def next_match(script):
 
 
 def run(program, source_dir, work_dir):
-    check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
-          "no session bus: run this under dbus-run-session")
-    wait_for_accessibility_bus()
+    private_session.wait_for_accessibility_bus()
     global pyatspi, Atspi
     import pyatspi
     from gi.repository import Atspi
@@ -410,42 +367,9 @@ def run(program, source_dir, work_dir):
         print(f"  {sentence}")
 
 
-def inside_a_session(program, source_dir, work_dir):
-    try:
-        run(program, source_dir, work_dir)
-    except StackFailure as failure:
-        print(f"the accessibility stack did not come up: {failure}", file=sys.stderr)
-        sys.exit(STACK_DID_NOT_START)
-
-
-def sessions(argv):
-    """Runs the test in private sessions until one has a working stack."""
-    check(shutil.which("dbus-run-session"), "dbus-run-session is not installed (scripts/setup installs it)")
-    work_dir = os.path.abspath(argv[2])
-    for attempt in range(1, SESSIONS + 1):
-        # The bus launcher puts its socket in the runtime directory (without
-        # one, under ~/.cache): a private one keeps this session off the
-        # desktop's own accessibility bus and off other runs of this test.
-        runtime = private_runtime_dir(os.path.join(work_dir, f"session-{attempt}"))
-        run = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                                "--inside", *argv], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               text=True, errors="replace", env={**os.environ, "XDG_RUNTIME_DIR": runtime})
-        listener_ready = False
-        for line in run.stdout:
-            print(line, end="", flush=True)
-            listener_ready = listener_ready or line.strip() == LISTENER_READY
-        status = run.wait()
-        if status == 0 or (listener_ready and status != STACK_DID_NOT_START):
-            sys.exit(0 if status == 0 else 1)
-        print(f"session {attempt}: the accessibility stack did not come up (status {status}); "
-              "starting a new one", flush=True)
-    raise Failure(f"the accessibility stack did not come up in {SESSIONS} sessions")
-
-
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if args[:1] == ["--inside"]:
-        program, source_dir, work_dir = (os.path.abspath(a) for a in args[1:4])
-        main(lambda: inside_a_session(program, source_dir, work_dir))
+    session = private_session.inside(sys.argv[1:])
+    if session:
+        main(lambda: private_session.report_stack_failure(lambda: run(*session)))
     else:
-        main(lambda: sessions(args[:3]))
+        main(lambda: private_session.run_sessions(__file__, sys.argv[1:4], ready_line=LISTENER_READY))
