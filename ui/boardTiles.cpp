@@ -1,6 +1,7 @@
 #include "boardTiles.h"
 
 #include "imageCatalogue.h"
+#include "matchNarrator.h"
 #include "matchView.h"
 
 #include <QLabel>
@@ -75,7 +76,7 @@ void BoardTiles::showSelected(QLabel& tile) const
 void BoardTiles::showTyped(QLabel& tile, const QString& letter) const
 {
     tile.setPixmap(empty.at(letter));
-    tile.setAccessibleName(QStringLiteral("%1, digitada").arg(letter.toUpper()));
+    tile.setAccessibleName(QStringLiteral("%1, digitada").arg(MatchNarrator::letterName(letter)));
 }
 
 void BoardTiles::showScored(QLabel& tile, int hit, const QString& letter) const
@@ -85,7 +86,7 @@ void BoardTiles::showScored(QLabel& tile, int hit, const QString& letter) const
                           : hit == hit_elsewhere ? QStringLiteral("letra em outro lugar")
                                                  : QStringLiteral("letra ausente");
     tile.setPixmap(scoredImage(set, letter));
-    tile.setAccessibleName(QStringLiteral("%1, %2").arg(letter.toUpper(), state));
+    tile.setAccessibleName(QStringLiteral("%1, %2").arg(MatchNarrator::letterName(letter), state));
 }
 
 const QPixmap& BoardTiles::scoredImage(const ImageSet& set, const QString& letter) const

@@ -251,6 +251,9 @@ void Game::buildEndTexts()
 void Game::open(const QString& name1, const QString& name2)
 {
     parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
+    // The title is English; a reader says the window by its name, which
+    // its screen then completes in Portuguese.
+    parent.setAccessibleName(QStringLiteral("Quelvo"));
     parent.setFixedSize(screen_size);
     // The two blocks share one cell; each name takes at least its score's width.
     showNames(*player1_name, *player2_name, oneLine(name1.toUpper()), oneLine(name2.toUpper()),

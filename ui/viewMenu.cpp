@@ -122,6 +122,9 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 void MainMenu::open()
 {
     parent.setWindowTitle(QStringLiteral("Quelvo - Main Menu"));
+    // The title is English; a reader says the window by its name, which
+    // its screen then completes in Portuguese.
+    parent.setAccessibleName(QStringLiteral("Quelvo"));
     parent.setFixedSize(screen_size);
     names_warning->hide();
     // Holding the focus on the screen keeps Qt from focusing the first field

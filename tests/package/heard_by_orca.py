@@ -45,9 +45,10 @@ NAMES = ("Ana", "Bruno")
 ORCA_READY = "Leitor de tela ativado."
 MENU_WHERE_AM_I = "Digite o nome dos dois jogadores e pressione Enter para jogar."
 NEW_MATCH = "Nova partida, vez de {}."
-GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
+GUESS_RESULT = "15 pontos para {}. Ó agudo, R, outro, G, fora, Ã, outro, O, fora. Vez de {}."
 FOUND_END = "{0} encontrou a palavra, PORTA. Vitória de {0}. Pressione qualquer tecla para jogar novamente."
 FIELD_ON_TAB = "Jogador {} texto."
+GAME_SCREEN = "Partida"
 GAME_WHERE_AM_I = "Partida painel."
 FIVE_LETTERS = "A palavra precisa de 5 letras."
 # What flat review reads of the end of a match: the notice, then from the
@@ -65,10 +66,10 @@ SPELLED_OUT = ("dois pontos", "ponto e vírgula", "aspas", "hífen")
 # Orca's echo of the keypad's minus, which leaves flat review, and what it
 # says then.
 MINUS_ECHO = "hífen"
-KP_ENTER_ECHO = "enter"
 # Orca's debug output once it has dealt with a release of the keypad's
 # Enter (hardware code 104), and so answered every press before it.
-KP_ENTER_RELEASE_DONE = "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: 'Return' (104) ^^^^^"
+# Orca 43 names the key Return there, Orca 48 KP_Enter.
+KP_ENTER_RELEASE_DONE = re.compile(r"PROCESS ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\)")
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
@@ -103,6 +104,40 @@ GenericLanguage "pt" "pt" "utf-8"
 """
 
 
+def words(text):
+    """What a listener takes from a text: its words, in order. Each Orca
+    version has its own punctuation and capitals."""
+    return re.findall(r"\w+", text.lower())
+
+
+def occurrences(utterances, phrase):
+    """How often the phrase's words come, in a row, in what was said."""
+    heard, wanted = words(" ".join(utterances)), words(phrase)
+    count, i = 0, 0
+    while i + len(wanted) <= len(heard):
+        if heard[i:i + len(wanted)] == wanted:
+            count, i = count + 1, i + len(wanted)
+        else:
+            i += 1
+    return count
+
+
+def says(phrase):
+    return lambda said: occurrences([said], phrase) > 0
+
+
+def is_(phrase):
+    return lambda said: words(said) == words(phrase)
+
+
+def said_once(heard, since, upto, phrases, what):
+    """Each phrase said exactly once in the utterances since..upto."""
+    said = heard.spoken()[since:upto + 1]
+    for phrase in phrases:
+        count = occurrences(said, phrase)
+        check(count == 1, f"{what}: {phrase!r} said {count} times in {said}")
+
+
 class Heard:
     """What speech-dispatcher spoke and what Orca put on the braille line."""
 
@@ -124,7 +159,7 @@ class Heard:
         """How many releases of the keypad's Enter Orca has dealt with."""
         try:
             with open(self.debug_path, encoding="utf-8", errors="replace") as f:
-                return f.read().count(KP_ENTER_RELEASE_DONE)
+                return len(KP_ENTER_RELEASE_DONE.findall(f.read()))
         except FileNotFoundError:
             return 0
 
@@ -189,7 +224,7 @@ def start_stack(x, work):
     x.start(["orca", f"--debug-file={debug}"], cwd=work, name="orca")
     heard = Heard(spoken, debug)
     try:
-        heard.wait_spoken("that it is on", 0, lambda said: said == ORCA_READY)
+        heard.wait_spoken("that it is on", 0, is_(ORCA_READY))
     except Failure as failure:
         raise StackFailure(f"Orca did not start: {failure}") from None
     return heard
@@ -201,7 +236,7 @@ def typed(x, heard, word, at):
     has not answered yet may overtake it."""
     for letter in word:
         x.type(letter)
-        at = heard.wait_spoken(f"the echo of {letter!r}", at + 1, lambda s, letter=letter: s == letter)
+        at = heard.wait_spoken(f"the echo of {letter!r}", at + 1, is_(letter))
     return at
 
 
@@ -211,11 +246,11 @@ def said_after(x, heard, key, at, what, match=lambda s: True):
     return heard.wait_spoken(what, at + 1, match)
 
 
-def where_am_i(x, heard, at):
-    """Orca's Where Am I; returns once Orca has echoed the key, so that
-    what it says before (the focus, a notification) is not taken for the
-    answer."""
-    return said_after(x, heard, "KP_Enter", at, "the echo of the keypad's Enter", lambda s: s == KP_ENTER_ECHO)
+def where_am_i(x, heard, at, screen):
+    """Orca's Where Am I; returns once Orca has said the screen's name, with
+    which its answer starts, so that what it said before (the focus, a
+    notification) is not taken for the answer."""
+    return said_after(x, heard, "KP_Enter", at, f"the name of {screen!r} on Where Am I", says(screen))
 
 
 def where_am_i_held(x, heard, at):
@@ -229,7 +264,7 @@ def where_am_i_held(x, heard, at):
     try:
         for answer in range(HELD_ANSWERS):
             at = heard.wait_spoken(f"Where Am I, answer {answer + 1} to the held key", at + 1,
-                                   lambda s: s == GAME_WHERE_AM_I)
+                                   is_(GAME_WHERE_AM_I))
     finally:
         x.key_up("KP_Enter")
     wait_for("Orca to deal with the release of the held key", lambda: heard.keypad_enter_releases() > released)
@@ -244,12 +279,12 @@ def end_reviewed(x, heard, at):
     at = said_after(x, heard, "Insert+KP_Home", at, "the top line in review")
     for _ in range(LINES_ABOVE_THE_NOTICE):
         at = said_after(x, heard, "KP_Page_Up", at, "the next line in review")
-    check(heard.spoken()[at] == END_NOTICE, f"flat review read {heard.spoken()[at]!r} for the notice's line")
+    check(is_(END_NOTICE)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the notice's line")
     at = said_after(x, heard, "Insert+KP_Page_Up", at, "the bottom line in review")
-    check(heard.spoken()[at] == END_HINT, f"flat review read {heard.spoken()[at]!r} for the bottom line")
+    check(is_(END_HINT)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the bottom line")
     at = said_after(x, heard, "KP_Home", at, "the line above the bottom one")
-    check(heard.spoken()[at] == END_WORD, f"flat review read {heard.spoken()[at]!r} for the revealed word")
-    return said_after(x, heard, "KP_Subtract", at, "the end of flat review", lambda s: s == FLAT_REVIEW_LEFT)
+    check(is_(END_WORD)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the revealed word")
+    return said_after(x, heard, "KP_Subtract", at, "the end of flat review", is_(FLAT_REVIEW_LEFT))
 
 
 def play(x, heard, program, fixture):
@@ -257,34 +292,46 @@ def play(x, heard, program, fixture):
     proc = x.start([program], cwd=fixture, name="quelvo")
     window = x.wait_for_window(qs.MENU_TITLE, proc)
     window.focus()
-    at = heard.wait_spoken("the menu's name", start, lambda s: s.startswith("Menu principal"))
+    at = heard.wait_spoken("the menu's name", start, says("Menu principal"))
 
-    # Where Am I on the menu reads what to do, and does not play.
-    at = where_am_i(x, heard, at)
-    at = heard.wait_spoken("what to do on the menu", at + 1, lambda s: MENU_WHERE_AM_I in s)
+    # Where Am I on the menu reads what to do, once, and does not play.
+    asked = where_am_i(x, heard, at, "Menu principal")
+    at = heard.wait_spoken("what to do on the menu", asked, says(MENU_WHERE_AM_I))
+    x.key("Tab")
+    at = heard.wait_spoken("the name field", at + 1, says("Jogador"))
+    said_once(heard, asked, at - 1, [MENU_WHERE_AM_I], "Where Am I on the menu")
     for player, name in enumerate(NAMES, 1):
-        x.key("Tab")
-        at = heard.wait_spoken("the name field", at + 1, lambda s: s.startswith("Jogador"))
+        if player > 1:
+            x.key("Tab")
+            at = heard.wait_spoken("the name field", at + 1, says("Jogador"))
         # The caption once, from the field's link to it.
-        check(heard.spoken()[at] == FIELD_ON_TAB.format(player),
+        check(is_(FIELD_ON_TAB.format(player))(heard.spoken()[at]),
               f"Tab into field {player} said {heard.spoken()[at]!r}")
         at = typed(x, heard, name, at)
     x.key("Return")
+    started = at + 1
     x.wait_for_window(qs.GAME_TITLE, proc)
-    at = heard.wait_spoken("whose turn the match starts with", at + 1,
-                           lambda s: s in (NEW_MATCH.format(n) for n in NAMES))
-    starter = [NEW_MATCH.format(n) for n in NAMES].index(heard.spoken()[at])
+    # The game screen says whose turn it is as it appears, once.
+    at = heard.wait_spoken("whose turn the match starts with", started,
+                           lambda s: any(says(f"Vez de {n}")(s) for n in NAMES))
+    starter = [says(f"Vez de {n}")(heard.spoken()[at]) for n in NAMES].index(True)
     other = 1 - starter
+    said_once(heard, started, at, [f"vez de {NAMES[starter]}"], "the start of the match")
 
-    at = where_am_i(x, heard, at)
-    at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", at + 1,
-                           lambda s: f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto." in s)
+    asked = where_am_i(x, heard, at, GAME_SCREEN)
+    check(not any(says("vez de")(s) for s in heard.spoken()[at + 1:asked]),
+          f"the turn was said again before Where Am I: {heard.spoken()[at + 1:asked]}")
+    turn_and_scores = f"Vez de {NAMES[starter]}. Ana, nenhum ponto. Bruno, nenhum ponto."
+    at = heard.wait_spoken("whose turn it is and both scores, on Where Am I", asked, says(turn_and_scores))
+    said_once(heard, asked, at, [f"vez de {NAMES[starter]}", "Ana, nenhum ponto", "Bruno, nenhum ponto",
+                                 "Linha 1, nenhuma letra digitada"], "Where Am I on the game screen")
     at = where_am_i_held(x, heard, at)
     held_at = at
     at = typed(x, heard, "orgao", at)
     x.key("Return")
     result = GUESS_RESULT.format(NAMES[starter], NAMES[other])
-    at = heard.wait_spoken("the guess's result", at + 1, lambda s: s.endswith(result))
+    at = heard.wait_spoken("the guess's result", at + 1, says(result))
+    said_once(heard, at, at, [result], "the guess's result")
     # The keys reach the game in order: a Return of the held Where Am I
     # would have shown the five-letters notice before the guess was typed.
     check(not any(FIVE_LETTERS in s for s in heard.spoken()[held_at:at]),
@@ -292,16 +339,20 @@ def play(x, heard, program, fixture):
     at = typed(x, heard, "porta", at)
     x.key("Return")
     end = FOUND_END.format(NAMES[other])
-    at = heard.wait_spoken("the end of the match", at + 1, lambda s: s.endswith(end))
-    at = where_am_i(x, heard, at)
-    at = heard.wait_spoken("the end again, on Where Am I", at + 1,
-                           lambda s: end in s and "palavra encontrada" in s)
+    at = heard.wait_spoken("the end of the match", at + 1, says(end))
+    said_once(heard, at, at, [end], "the end of the match")
+    asked = where_am_i(x, heard, at, GAME_SCREEN)
+    at = heard.wait_spoken("the end again, on Where Am I", asked, says("palavra encontrada"))
+    # Who found the word, the scores (only the finder's says so), the word
+    # and how to go on, once each.
+    said_once(heard, asked, at, [f"{NAMES[other]} encontrou a palavra", "Vitória", "palavra encontrada",
+                                 f"{NAMES[starter]}, sem pontos", "PORTA", END_HINT], "Where Am I after the end")
     at = end_reviewed(x, heard, at)
 
     # The first moments after the end ignore keys; the space bar, which Orca
     # leaves to the program, until one starts the next match.
     deadline = time.monotonic() + DEFAULT_TIMEOUT
-    while not any(s.startswith("Nova partida") for s in heard.spoken()[at + 1:]):
+    while not any(says("Nova partida")(s) for s in heard.spoken()[at + 1:]):
         check(time.monotonic() < deadline, f"no key started the next match: {heard.spoken()[at + 1:]}")
         x.key("space")
         time.sleep(POLL_KEY_INTERVAL)
@@ -311,14 +362,17 @@ def play(x, heard, program, fixture):
 
     said = heard.spoken()[start:]
     for word in SPELLED_OUT:
-        check(not any(word in s and "Main Menu" not in s and "Game" not in s and s != MINUS_ECHO for s in said),
+        check(not any(word in s and s != MINUS_ECHO for s in said),
               f"Orca spelled out punctuation ({word!r}): {said}")
+    # The window by its Portuguese name, never its English title.
+    check(not any(says(title)(s) for s in said for title in (qs.MENU_TITLE, qs.GAME_TITLE)),
+          f"the window's English title was said: {said}")
     for screen in ("Menu principal", "Partida"):
         check(not any(s.startswith(screen + " quadro") for s in said),
               f"the screen {screen!r} is read as a window's frame: {said}")
     brailled = heard.brailled()
-    for sentence in (NEW_MATCH.format(NAMES[starter]), result, end):
-        check(sentence in brailled, f"{sentence!r} never reached braille; the braille lines: {brailled}")
+    for sentence in (result, end):
+        check(any(is_(sentence)(line) for line in brailled), f"{sentence!r} never reached braille; the braille lines: {brailled}")
     print("Orca said, in order:")
     for s in said:
         print(f"  {s}")

@@ -59,11 +59,12 @@ FIVE_LETTERS = "A palavra precisa de 5 letras."
 INVALID_WORD = "Palavra fora da lista."
 # órgão against porta: ó, r and ã are elsewhere, g is absent, and the
 # second o finds no o left; 15 points. The turn that follows is told with it.
-GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
+GUESS_RESULT = "15 pontos para {}. Ó agudo, R, outro, G, fora, Ã, outro, O, fora. Vez de {}."
 FOUND_END = ("{0} encontrou a palavra, PORTA. Vitória de {0}. "
              "Pressione qualquer tecla para jogar novamente.")
 NEW_MATCH = "Nova partida, vez de {}."
-GUESS_CELLS = ["Ó, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
+FIRST_TURN = "Vez de {}."
+GUESS_CELLS = ["Ó agudo, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
                "Ã, letra em outro lugar", "O, letra ausente"]
 FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
 EMPTY_CELL = "casa vazia"
@@ -259,11 +260,13 @@ def menu(script):
     # Pressed by the reader, not by a key or the mouse.
     listener.on_loop(lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar").queryAction().doAction(0))
     x.wait_for_window(qs.GAME_TITLE, script.proc)
-    starter = script.heard_next("whose turn the first match starts with")
-    check(starter in (NEW_MATCH.format(n) for n in NAMES),
-          f"the first match did not start with whose turn it is: {starter!r}")
-    script.expect(starter)
-    return [NEW_MATCH.format(n) for n in NAMES].index(starter)
+    # The first match's turn is the game screen's description, which a
+    # reader says as the screen appears; no notification says it again.
+    def described_turn():
+        screen = listener.find(pyatspi.ROLE_PANEL, "Partida")
+        description = screen.description if screen is not None else ""
+        return next((i + 1 for i, n in enumerate(NAMES) if description.startswith(FIRST_TURN.format(n))), None)
+    return wait_until(listener, "the game screen's description to tell whose turn it is", described_turn) - 1
 
 
 def match(script, starter):

@@ -78,7 +78,19 @@ TEST_F(ScreenReaderKeysTest, TheScreensAreNamedPanelsAndTheGameScreenDescribesTh
     EXPECT_TRUE(state.startsWith(QStringLiteral("Vez de "))) << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("Ana, nenhum ponto. Bruno, nenhum ponto."))) << state.toStdString();
     press(entry(QStringLiteral("ca")));
-    EXPECT_TRUE(game_screen->text(QAccessible::Description).endsWith(QStringLiteral("Linha 1, C e A.")));
+    EXPECT_TRUE(game_screen->text(QAccessible::Description).endsWith(QStringLiteral("Linha 1, C, A, faltam 3.")));
+}
+
+// A reader says the window by its name, in Portuguese, before the screen's
+// own; the title bar keeps the English title.
+TEST_F(ScreenReaderKeysTest, TheWindowIsNamedWithoutItsEnglishTitle)
+{
+    QWidget* top = menu().window();
+    EXPECT_EQ(accessible(top)->text(QAccessible::Name), QStringLiteral("Quelvo"));
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Quelvo - Main Menu"));
+    handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
+    EXPECT_EQ(accessible(top)->text(QAccessible::Name), QStringLiteral("Quelvo"));
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Quelvo - Game"));
 }
 
 // Everything beneath the window, depth first, as a reader walks it.
