@@ -16,7 +16,8 @@ there decomposed (seven code points), so it is never drawn, yet it folds to
 "orgao" and is a word the players may guess.
 
 The listener is what a screen reader is: a pyatspi client. It records every
-notification that starts showing in the program, which is what Orca reads
+sentence that the program announces (Qt 6.8 and later) or every
+notification that starts showing in it (Qt 6.4), which is what Orca reads
 aloud: its sentence is the label inside it (a notification has no name of
 its own, so that the sentence also reaches braille). It also reads the menu's controls and the board's table cells as a
 reader sees them. Keys go in through XTEST, as a person's would. Every
@@ -86,6 +87,8 @@ class Listener:
         # busy machine may take to answer.
         Atspi.set_timeout(int(DEFAULT_TIMEOUT * 1000), -1)
         pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+        # Qt 6.8 and later announce each sentence outright instead.
+        pyatspi.Registry.registerEventListener(self._on_announcement, "object:announcement")
 
     def _on_showing(self, event):
         try:
@@ -99,6 +102,17 @@ class Listener:
             else:
                 name = event.source.getChildAtIndex(0).name
         except Exception as error:  # a notification gone before it was read
+            name = f"<unreadable: {error}>"
+        with self.changed:
+            self.heard.append(name)
+            self.changed.notify_all()
+
+    def _on_announcement(self, event):
+        try:
+            if event.host_application.name != self.program_name:
+                return
+            name = str(event.any_data)
+        except Exception as error:
             name = f"<unreadable: {error}>"
         with self.changed:
             self.heard.append(name)
