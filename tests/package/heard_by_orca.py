@@ -69,7 +69,7 @@ MINUS_ECHO = "hífen"
 # Orca's debug output once it has dealt with a release of the keypad's
 # Enter (hardware code 104), and so answered every press before it.
 # Orca 43 names the key Return there, Orca 48 KP_Enter.
-KP_ENTER_RELEASE_DONE = re.compile(r"PROCESS ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\)")
+KP_ENTER_RELEASE_DONE = re.compile(r"(?:PROCESS|CONSUME) ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\)")
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
@@ -128,6 +128,13 @@ def says(phrase):
 
 def is_(phrase):
     return lambda said: words(said) == words(phrase)
+
+
+def echo_of(letter):
+    """Orca 43 echoes a typed letter as text; Orca 48 sends it to
+    speech-dispatcher as a key, which the logging module writes out as
+    bytes that are no text: such an utterance stands for it."""
+    return lambda said: is_(letter)(said) or any(c == "\ufffd" or ord(c) < 0x20 for c in said)
 
 
 def said_once(heard, since, upto, phrases, what):
@@ -236,7 +243,7 @@ def typed(x, heard, word, at):
     has not answered yet may overtake it."""
     for letter in word:
         x.type(letter)
-        at = heard.wait_spoken(f"the echo of {letter!r}", at + 1, is_(letter))
+        at = heard.wait_spoken(f"the echo of {letter!r}", at + 1, echo_of(letter))
     return at
 
 
