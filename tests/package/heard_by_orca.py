@@ -48,8 +48,8 @@ NEW_MATCH = "Nova partida, vez de {}."
 GUESS_RESULT = "15 pontos para {}. Ó agudo, R, outro, G, fora, Ã, outro, O, fora. Vez de {}."
 FOUND_END = "{0} encontrou a palavra, PORTA. Vitória de {0}. Pressione qualquer tecla para jogar novamente."
 FIELD_ON_TAB = "Jogador {} texto."
+# What Where Am I on the game screen starts with.
 GAME_SCREEN = "Partida"
-GAME_WHERE_AM_I = "Partida painel."
 FIVE_LETTERS = "A palavra precisa de 5 letras."
 # What flat review reads of the end of a match: the notice, then from the
 # bottom line up the two end texts.
@@ -69,7 +69,8 @@ MINUS_ECHO = "hífen"
 # Orca's debug output once it has dealt with a release of the keypad's
 # Enter (hardware code 104), and so answered every press before it.
 # Orca 43 names the key Return there, Orca 48 KP_Enter.
-KP_ENTER_RELEASE_DONE = re.compile(r"(?:PROCESS|CONSUME) ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\)")
+KP_ENTER_RELEASE_DONE = re.compile(r"\^\^\^\^\^ (?:PROCESS|CONSUME) ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\) \^\^\^\^\^")
+GENERATOR_CACHE_CLEARED = "GENERATOR: Clearing cache."
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
@@ -161,6 +162,15 @@ class Heard:
                 return re.findall(r"BRAILLE LINE:  '(.*)'", f.read())
         except FileNotFoundError:
             return []
+
+    def cache_clears(self):
+        """How often Orca 48 has cleared what its generators keep of the
+        objects they read, every two seconds; Orca 43 keeps nothing."""
+        try:
+            with open(self.debug_path, encoding="utf-8", errors="replace") as f:
+                return f.read().count(GENERATOR_CACHE_CLEARED)
+        except FileNotFoundError:
+            return 0
 
     def keypad_enter_releases(self):
         """How many releases of the keypad's Enter Orca has dealt with."""
@@ -271,7 +281,7 @@ def where_am_i_held(x, heard, at):
     try:
         for answer in range(HELD_ANSWERS):
             at = heard.wait_spoken(f"Where Am I, answer {answer + 1} to the held key", at + 1,
-                                   is_(GAME_WHERE_AM_I))
+                                   lambda s: words(s)[:1] == words(GAME_SCREEN))
     finally:
         x.key_up("KP_Enter")
     wait_for("Orca to deal with the release of the held key", lambda: heard.keypad_enter_releases() > released)
@@ -348,6 +358,11 @@ def play(x, heard, program, fixture):
     end = FOUND_END.format(NAMES[other])
     at = heard.wait_spoken("the end of the match", at + 1, says(end))
     said_once(heard, at, at, [end], "the end of the match")
+    # Orca 48 reads what it read of the screen in the last two seconds
+    # again, though told that it changed: a player asks later than a script.
+    cleared = heard.cache_clears()
+    if cleared:
+        wait_for("Orca to read the screen afresh", lambda: heard.cache_clears() > cleared)
     asked = where_am_i(x, heard, at, GAME_SCREEN)
     at = heard.wait_spoken("the end again, on Where Am I", asked, says("palavra encontrada"))
     # Who found the word, the scores (only the finder's says so), the word

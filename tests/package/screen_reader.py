@@ -65,6 +65,7 @@ FOUND_END = ("{0} encontrou a palavra, PORTA. Vitória de {0}. "
              "Pressione qualquer tecla para jogar novamente.")
 NEW_MATCH = "Nova partida, vez de {}."
 FIRST_TURN = "Vez de {}."
+GAME_SCREEN = "Partida"
 GUESS_CELLS = ["Ó agudo, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
                "Ã, letra em outro lugar", "O, letra ausente"]
 FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
@@ -276,10 +277,15 @@ def menu(script):
     x.wait_for_window(qs.GAME_TITLE, script.proc)
     # The first match's turn is the game screen's description, which a
     # reader says as the screen appears; no notification says it again.
+    # Qt 6.8 builds say it in a line of text, the screen's last child, for
+    # Orca 48.
     def described_turn():
-        screen = listener.find(pyatspi.ROLE_PANEL, "Partida")
-        description = screen.description if screen is not None else ""
-        return next((i + 1 for i, n in enumerate(NAMES) if description.startswith(FIRST_TURN.format(n))), None)
+        screen = listener.find(pyatspi.ROLE_PANEL, GAME_SCREEN)
+        if screen is None:
+            return None
+        state = screen.description or (screen.getChildAtIndex(screen.childCount - 1).name
+                                       if screen.childCount else "")
+        return next((i + 1 for i, n in enumerate(NAMES) if state.startswith(FIRST_TURN.format(n))), None)
     return wait_until(listener, "the game screen's description to tell whose turn it is", described_turn) - 1
 
 
