@@ -57,8 +57,8 @@ END_NOTICE = "Vitória!"
 END_HINT = "Pressione qualquer tecla para jogar novamente."
 END_WORD = "A palavra correta era PORTA."
 # Flat review lines from the top of the window to the notice: the title,
-# the names, the scores.
-LINES_ABOVE_THE_NOTICE = 3
+# the names, the scores (Orca 48 also puts the screen's state line there).
+LINES_ABOVE_THE_NOTICE = (3, 4)
 # Where Am I answered this often while held: the X server has repeated it.
 HELD_ANSWERS = 3
 # What Orca says for punctuation that a sentence should never hold.
@@ -294,8 +294,11 @@ def end_reviewed(x, heard, at):
     bottom line up."""
     at = said_after(x, heard, "KP_Up", at, "the line in review")
     at = said_after(x, heard, "Insert+KP_Home", at, "the top line in review")
-    for _ in range(LINES_ABOVE_THE_NOTICE):
+    for lines in range(1, max(LINES_ABOVE_THE_NOTICE) + 1):
         at = said_after(x, heard, "KP_Page_Up", at, "the next line in review")
+        if is_(END_NOTICE)(heard.spoken()[at]):
+            break
+    check(lines in LINES_ABOVE_THE_NOTICE, f"flat review found the notice {lines} lines below the top")
     check(is_(END_NOTICE)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the notice's line")
     at = said_after(x, heard, "Insert+KP_Page_Up", at, "the bottom line in review")
     check(is_(END_HINT)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the bottom line")
