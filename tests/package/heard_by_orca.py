@@ -66,12 +66,10 @@ SPELLED_OUT = ("dois pontos", "ponto e vírgula", "aspas", "hífen")
 # Orca's echo of the keypad's minus, which leaves flat review, and what it
 # says then.
 MINUS_ECHO = "hífen"
-# Orca's debug output once it has dealt with a release of the keypad's
-# Enter (hardware code 104), and so answered every press before it.
-# Orca 43 names the key Return there, Orca 48 KP_Enter.
-KP_ENTER_RELEASE_DONE = re.compile(r"\^\^\^\^\^ (?:PROCESS|CONSUME) ATSPI_KEY_RELEASED_EVENT: '\w+' \(104\) \^\^\^\^\^")
-GENERATOR_CACHE_CLEARED = "GENERATOR: Clearing cache."
 FLAT_REVIEW_LEFT = "Deixando revisão plana."
+# Between two Where Am I asked after the end; Orca takes two presses
+# within half a second for one double press.
+WHERE_AM_I_AGAIN = 1.0
 SEPARATOR = "\x1e"
 POLL_KEY_INTERVAL = 0.3
 
@@ -162,23 +160,6 @@ class Heard:
                 return re.findall(r"BRAILLE LINE:  '(.*)'", f.read())
         except FileNotFoundError:
             return []
-
-    def cache_clears(self):
-        """How often Orca 48 has cleared what its generators keep of the
-        objects they read, every two seconds; Orca 43 keeps nothing."""
-        try:
-            with open(self.debug_path, encoding="utf-8", errors="replace") as f:
-                return f.read().count(GENERATOR_CACHE_CLEARED)
-        except FileNotFoundError:
-            return 0
-
-    def keypad_enter_releases(self):
-        """How many releases of the keypad's Enter Orca has dealt with."""
-        try:
-            with open(self.debug_path, encoding="utf-8", errors="replace") as f:
-                return len(KP_ENTER_RELEASE_DONE.findall(f.read()))
-        except FileNotFoundError:
-            return 0
 
     def wait_spoken(self, what, after, match):
         """Waits for an utterance after the first `after` that `match`
@@ -273,10 +254,10 @@ def where_am_i(x, heard, at, screen):
 def where_am_i_held(x, heard, at):
     """Holds the keypad's Enter down until Orca has answered it and its
     repeats, more than the X server's repeat delay, HELD_ANSWERS times.
-    Returns once Orca has dealt with the release: on a busy machine Qt's
+    Returns once Orca has dealt with the release, which its debug output,
+    written in blocks, may show late: on a busy machine Qt's
     bridge stops waiting for Orca's answers, and an answer that comes late
     is taken for one to a later key, which it may swallow (a typed letter)."""
-    released = heard.keypad_enter_releases()
     x.key_down("KP_Enter")
     try:
         for answer in range(HELD_ANSWERS):
@@ -284,8 +265,31 @@ def where_am_i_held(x, heard, at):
                                    lambda s: words(s)[:1] == words(GAME_SCREEN))
     finally:
         x.key_up("KP_Enter")
-    wait_for("Orca to deal with the release of the held key", lambda: heard.keypad_enter_releases() > released)
-    return at
+    # Orca deals with keys in order: once it has echoed one more, it has
+    # dealt with the release. Shift types nothing in a match.
+    x.key("shift")
+    return heard.wait_spoken("the echo of Shift after the held key", at + 1, says("shift"))
+
+
+def where_am_i_after_the_end(x, heard, at):
+    """Where Am I once the match has ended, asked again until Orca reads the
+    end: Orca 48 reads what it read of the screen in the last two seconds
+    again, though told that it changed, and a player asks later than a
+    script. Returns where the answer starts and where its state is."""
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    while True:
+        asked = where_am_i(x, heard, at, GAME_SCREEN)
+        at = heard.wait_spoken("the state of the match, on Where Am I", asked, says(f"{NAMES[0]},"))
+        if says("palavra encontrada")(heard.spoken()[at]):
+            return asked, at
+        check(time.monotonic() < deadline, f"Where Am I never said the end: {heard.spoken()[asked:]}")
+        # Apart by more than Orca's double press, which asks for more.
+        time.sleep(WHERE_AM_I_AGAIN)
+
+
+def not_insert(said):
+    """Anything but Orca 48's echo of its modifier."""
+    return words(said) != ["insert"]
 
 
 def end_reviewed(x, heard, at):
@@ -293,14 +297,14 @@ def end_reviewed(x, heard, at):
     are up: the notice from the top line down, the end texts from the
     bottom line up."""
     at = said_after(x, heard, "KP_Up", at, "the line in review")
-    at = said_after(x, heard, "Insert+KP_Home", at, "the top line in review")
+    at = said_after(x, heard, "Insert+KP_Home", at, "the top line in review", not_insert)
     for lines in range(1, max(LINES_ABOVE_THE_NOTICE) + 1):
         at = said_after(x, heard, "KP_Page_Up", at, "the next line in review")
         if is_(END_NOTICE)(heard.spoken()[at]):
             break
     check(lines in LINES_ABOVE_THE_NOTICE, f"flat review found the notice {lines} lines below the top")
     check(is_(END_NOTICE)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the notice's line")
-    at = said_after(x, heard, "Insert+KP_Page_Up", at, "the bottom line in review")
+    at = said_after(x, heard, "Insert+KP_Page_Up", at, "the bottom line in review", not_insert)
     check(is_(END_HINT)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the bottom line")
     at = said_after(x, heard, "KP_Home", at, "the line above the bottom one")
     check(is_(END_WORD)(heard.spoken()[at]), f"flat review read {heard.spoken()[at]!r} for the revealed word")
@@ -361,13 +365,7 @@ def play(x, heard, program, fixture):
     end = FOUND_END.format(NAMES[other])
     at = heard.wait_spoken("the end of the match", at + 1, says(end))
     said_once(heard, at, at, [end], "the end of the match")
-    # Orca 48 reads what it read of the screen in the last two seconds
-    # again, though told that it changed: a player asks later than a script.
-    cleared = heard.cache_clears()
-    if cleared:
-        wait_for("Orca to read the screen afresh", lambda: heard.cache_clears() > cleared)
-    asked = where_am_i(x, heard, at, GAME_SCREEN)
-    at = heard.wait_spoken("the end again, on Where Am I", asked, says("palavra encontrada"))
+    asked, at = where_am_i_after_the_end(x, heard, at)
     # Who found the word, the scores (only the finder's says so), the word
     # and how to go on, once each.
     said_once(heard, asked, at, [f"{NAMES[other]} encontrou a palavra", "Vitória", "palavra encontrada",
