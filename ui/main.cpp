@@ -1,4 +1,5 @@
 #include "commandLine.h"
+#include "fatalReport.h"
 #include "platformStart.h"
 #include "viewInterface.h"
 #include "windowIcon.h"
@@ -27,6 +28,7 @@ std::unique_ptr<InterfaceJogador> buildWindow()
 
 int main(int argc, char* argv[])
 {
+    keepRunningWithoutStandardError();
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     const std::unique_ptr<QApplication> application = startApplication(argv[0]);

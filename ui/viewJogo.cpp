@@ -259,7 +259,7 @@ void Game::open(const QString& name1, const QString& name2)
     parent.setFixedSize(screen_size);
     // The two blocks share one cell; each name takes at least its score's width.
     showNames(*player1_name, *player2_name, oneLine(name1.toUpper()), oneLine(name2.toUpper()),
-              player1_score->sizeHint().width(), column_width - score_blocks_gap);
+              player1_score->sizeHint().width(), column_width, score_blocks_gap);
     narrator->setNames(name1, name2);
     try {
         controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);

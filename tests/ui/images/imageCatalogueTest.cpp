@@ -85,21 +85,24 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageCatalogueRefusal,
     ::testing::Values(
-        RefusalCase{"a FIFO", [](const QString& images) {
+        RefusalCase{"a FIFO",
+                    [](const QString& images) {
                         const QString fifo = images + "/semi-correct-tile/semi-correct-b.png";
                         QFile::remove(fifo);
                         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
                     },
                     "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
-        RefusalCase{"a tile one pixel wider than its place", [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {73, 72}, "PNG");
+        RefusalCase{"a tile one pixel wider than its place",
+                    [](const QString& images) {
+                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {86, 85}, "PNG");
                     },
-                    "images/wrong-tile/wrong-tile-õ.png", "tem 73 × 72 pixels; no máximo 72 × 72 é o esperado"},
+                    "images/wrong-tile/wrong-tile-õ.png", "tem 86 × 85 pixels; no máximo 85 × 85 é o esperado"},
         RefusalCase{"a tile of the @2x set one pixel over twice its place",
                     [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {144, 145}, "PNG");
+                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {170, 171}, "PNG");
                     },
-                    "images/wrong-tile/wrong-tile-õ@2x.png", "tem 144 × 145 pixels; no máximo 144 × 144 é o esperado", 2},
+                    "images/wrong-tile/wrong-tile-õ@2x.png", "tem 170 × 171 pixels; no máximo 170 × 170 é o esperado",
+                    2},
         RefusalCase{"a tile longer than its pixels may need",
                     [](const QString& images) {
                         const QString tile = images + "/right-tile/right-tile-d.png";
@@ -112,14 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
                         replaceWith(tile, padded);
                     },
                     "images/right-tile/right-tile-d.png",
-                    QStringLiteral("tem mais de %1 bytes").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(PngPixels::longestFile({72, 72}))))},
+                    QStringLiteral("tem mais de %1 bytes")
+                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(static_cast<qlonglong>(PngPixels::longestFile({85, 85}))))},
         RefusalCase{"a later right tile and an earlier semi-correct tile",
                     [](const QString& images) {
                         replaceWith(images + "/right-tile/right-tile-ç.png", "");
                         replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
                     },
                     "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
-        RefusalCase{"a BMP named .png is not read", [](const QString& images) {
+        RefusalCase{"a BMP named .png is not read",
+                    [](const QString& images) {
                         replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
                     },
                     "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
