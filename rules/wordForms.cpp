@@ -65,6 +65,30 @@ const std::array<unsigned char, 0x100> ascii_lowered = [] {
     return table;
 }();
 
+// The combining marks U+0300..U+036F, which a list saved in decomposed form
+// (NFD) puts after its letters: lead byte 0xCC with any continuation, or
+// 0xCD with one up to 0xAF. Case leaves them as they are, and the
+// transliterator drops each one that follows a letter or another such mark
+// (a test checks every mark after every letter); after anything else it
+// keeps them, and the line is left to ICU.
+constexpr unsigned char marks_lead = 0xCC;
+constexpr unsigned char marks_last_lead = 0xCD;
+constexpr unsigned char marks_last_continuation = 0xAF;
+
+bool isCombiningMark(unsigned char lead, unsigned char continuation)
+{
+    return U8_IS_TRAIL(continuation)
+        && (lead == marks_lead || (lead == marks_last_lead && continuation <= marks_last_continuation));
+}
+
+// Whether the byte before a mark ends a letter: an ASCII letter, or the last
+// byte of a Latin-1 letter or of a mark, the only sequences beyond ASCII that
+// the shortcuts take.
+bool endsLetter(unsigned char before)
+{
+    return (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') || before >= 0x80;
+}
+
 // The continuation byte of the lower-case form of a character U+00C0..U+00FF.
 unsigned char lowerLatin1(unsigned char continuation)
 {
@@ -95,9 +119,12 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
             out[size++] = static_cast<char>(byte);
             continue;
         }
-        const char* fold = byte == latin1_lead && i + 1 < text.size()
-            ? foldLatin1(static_cast<unsigned char>(text[i + 1]))
-            : nullptr;
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (isCombiningMark(byte, next) && i > 0 && endsLetter(static_cast<unsigned char>(text[i - 1]))) {
+            ++i; // folds away
+            continue;
+        }
+        const char* fold = byte == latin1_lead ? foldLatin1(next) : nullptr;
         if (fold == nullptr) {
             out.resize(start);
             return false;
@@ -148,6 +175,7 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
         ++p;
     char* const list_start = p;
     std::size_t latin1_letters = 0;
+    std::size_t marks = 0;
     std::size_t two_letter_folds = 0; // ß, æ and þ
     for (;; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
@@ -160,6 +188,13 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
         if (byte == 0)
             continue;
         // A line end follows, so p[1] may be read.
+        if (isCombiningMark(byte, static_cast<unsigned char>(p[1]))) {
+            if (p == list_start || !endsLetter(static_cast<unsigned char>(p[-1])))
+                return std::nullopt;
+            ++p;
+            ++marks;
+            continue;
+        }
         if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
             return std::nullopt;
         const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
@@ -175,9 +210,9 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
     while (list_end > list_start && isTrimmable(list_end[-1]))
         --list_end;
     const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
-    const std::size_t characters = list_bytes - latin1_letters;
+    const std::size_t characters = list_bytes - latin1_letters - marks;
     return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
-                      list_bytes, characters, characters + two_letter_folds};
+                      list_bytes, characters, characters - marks + two_letter_folds};
 }
 
 void WordForms::appendFoldedForm(std::string_view list_form, std::string& out)

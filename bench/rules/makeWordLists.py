@@ -8,6 +8,7 @@ same seed gives the same bytes on every run.
 import itertools
 import random
 import sys
+import unicodedata
 from pathlib import Path
 
 here = Path(__file__).resolve().parent
@@ -47,6 +48,8 @@ lists = {
     'idot-5461x3': ('İİİ\n'.encode()) * 5461,
     # Beyond Latin-1, lower case of the same length.
     'greek-5461x3': ('ΑΒΓ\n'.encode()) * 5461,
+    # The shipped list in decomposed form, its accents combining marks.
+    'nfd-shipped': unicodedata.normalize('NFD', b'\n'.join(shipped).decode()).encode(),
     'five-1m': five_letter_words(1 << 20),
     'five-32m': five_letter_words(32 << 20),
     'short-1m': b'a\n' * (1 << 19),

@@ -113,6 +113,14 @@ void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
     tree.writeFile("brazilian", list);
 }
 
+// The shipped list in decomposed form (NFD), as some systems and editors
+// save it: 71,054 of its lines carry combining accents.
+void writeDecomposedList(const ResourceTree& tree)
+{
+    tree.writeFile("brazilian",
+                   QString::fromUtf8(ResourceTree::shippedWordList()).normalized(QString::NormalizationForm_D).toUtf8());
+}
+
 // 256 MiB of line feeds, written a mebibyte at a time.
 void writeEmptyLines(const ResourceTree& tree)
 {
@@ -317,6 +325,8 @@ const std::vector<BrokenResource>& hostileButSoundResources()
          QString(), QString(), false, Display::offscreen},
         {"title_with_forty_texts_after_its_image_data", Stage::game_opens, good_list, Images::copied,
          [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); },
+         QString(), QString(), false, Display::offscreen},
+        {"list_in_decomposed_form", Stage::game_opens, QByteArray(), Images::linked, writeDecomposedList,
          QString(), QString(), false, Display::offscreen},
         // The 1x file stands in, drawn at its own size.
         {"high_density_tile_missing", Stage::game_opens, good_list, Images::copied,
