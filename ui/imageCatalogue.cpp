@@ -2,7 +2,6 @@
 
 #include "pathResolver.h"
 #include "pngPixels.h"
-#include "regularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -59,15 +58,11 @@ std::vector<ImageCatalogue::Entry> buildEntries()
 
 using Decoded = ImageCatalogue::Decoded;
 
-// Reads the file once, no longer than an image within `limit` may be, and
-// decodes only its pixels, of an image within `limit`.
+// Reads the file once, only its chunks that draw, no longer than an image
+// within `limit` may be, and decodes its pixels.
 Decoded decode(const QString& file_path, QSize limit)
 {
-    const RegularFile file =
-        RegularFile::read(QFile::encodeName(file_path).toStdString(), PngPixels::longestFile(limit));
-    if (file.refusal() != RegularFile::Refusal::none)
-        return {{}, QString::fromStdString(file.reason())};
-    return ImageCatalogue::decodePng(file.bytes(), limit);
+    return ImageCatalogue::decodePixels(PngPixels::read(QFile::encodeName(file_path).toStdString(), limit));
 }
 
 bool missing(const QString& file_path)
@@ -154,7 +149,16 @@ QString readerFailure(QImageReader::ImageReaderError error)
 
 ImageCatalogue::Decoded ImageCatalogue::decodePng(std::string_view file, QSize largest)
 {
-    PngPixels pixels = PngPixels::of(file, largest);
+    return decodePixels(PngPixels::of(file, largest));
+}
+
+ImageCatalogue::Decoded ImageCatalogue::decodeFile(const QString& file_path, QSize largest)
+{
+    return decode(file_path, largest);
+}
+
+ImageCatalogue::Decoded ImageCatalogue::decodePixels(PngPixels pixels)
+{
     if (pixels.png.isEmpty())
         return {{}, pixels.refusal};
     QBuffer buffer(&pixels.png);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct PngPixels;
+
 // Every image that the two screens show: the files in the order they are
 // loaded, the path scheme of the board's tiles, the pixel budget of each
 // image, and the decoding of all of them in one pass on Qt's thread pool.
@@ -60,6 +62,12 @@ public:
     // its files: only the chunks that draw pixels, of an image of at most
     // `largest` pixels whose image data holds no more than its rows.
     static Decoded decodePng(std::string_view file, QSize largest);
+    // Reads and decodes one image file as the catalogue does each of its
+    // files: a regular file only, opened without waiting, its chunks that
+    // draw nothing passed over unread (PngPixels::read).
+    static Decoded decodeFile(const QString& file_path, QSize largest);
+    // Qt's decoding of what PngPixels kept, or its refusal.
+    static Decoded decodePixels(PngPixels pixels);
 
     // Starts decoding every image for screens of this ratio, and returns at
     // once. Each file is read once, no longer than its pixels may need and

@@ -1,8 +1,15 @@
 #include "pngPixels.h"
 
+#include "regularFile.h"
+
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -183,6 +190,88 @@ PngPixels refused(QString why)
     return {QByteArray(), std::move(why)};
 }
 
+// An ancillary chunk that the decoder never sees: a type of four letters,
+// the first in lower case, and not one of the kept ones (tRNS).
+bool passedOver(std::string_view type)
+{
+    return isLetter(type[0]) && isLetter(type[1]) && isLetter(type[2]) && isLetter(type[3]) && type[0] >= 'a'
+        && !kept(type);
+}
+
+// A file's bytes in turn through a small buffer, so that thousands of small
+// chunks cost few system calls; long runs are skipped with lseek, unread.
+class ChunkReader {
+public:
+    ChunkReader(int descriptor, std::size_t stated_size)
+        : file(descriptor), stated(stated_size), buffer(std::make_unique_for_overwrite<char[]>(buffer_size))
+    {
+    }
+
+    // The next `count` bytes, at most a buffer's; shorter at the file's end.
+    std::string_view peek(std::size_t count)
+    {
+        if (end - begin < count) {
+            std::copy(buffer.get() + begin, buffer.get() + end, buffer.get());
+            end -= begin;
+            begin = 0;
+            while (end < count && fillOnce(buffer.get() + end, buffer_size - end, end)) {
+            }
+        }
+        return {buffer.get() + begin, std::min(count, end - begin)};
+    }
+
+    // Appends the next `count` bytes to `out`; false at the file's end.
+    bool take(std::size_t count, std::string& out)
+    {
+        const std::size_t buffered = std::min(count, end - begin);
+        out.append(buffer.get() + begin, buffered);
+        begin += buffered;
+        std::size_t got = buffered;
+        const std::size_t start = out.size();
+        out.resize(start + (count - buffered));
+        std::size_t filled = 0;
+        while (got < count && fillOnce(out.data() + start + filled, count - got, filled))
+            got = buffered + filled;
+        out.resize(start + filled);
+        return got == count;
+    }
+
+    // Passes over the next `count` bytes; false when the file is shorter.
+    bool skip(std::size_t count)
+    {
+        const std::size_t buffered = std::min(count, end - begin);
+        begin += buffered;
+        const std::size_t rest = count - buffered;
+        if (rest == 0)
+            return true;
+        const off_t at = ::lseek(file, static_cast<off_t>(rest), SEEK_CUR);
+        return at >= 0 && static_cast<std::size_t>(at) <= stated;
+    }
+
+private:
+    static constexpr std::size_t buffer_size = 64 * 1024;
+
+    // One read into `to`; false at the end or on an error.
+    bool fillOnce(char* to, std::size_t room, std::size_t& filled)
+    {
+        for (;;) {
+            const ssize_t got = ::read(file, to, room);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            filled += static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    int file;
+    std::size_t stated;
+    std::unique_ptr<char[]> buffer;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 } // namespace
 
 std::size_t PngPixels::longestFile(QSize largest)
@@ -251,4 +340,42 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
         break;
     }
     return refused(unreadable_message);
+}
+
+PngPixels PngPixels::read(const std::string& path, QSize largest)
+{
+    const RegularFile file = RegularFile::open(path);
+    if (file.refusal() != RegularFile::Refusal::none)
+        return refused(QString::fromStdString(file.reason()));
+    const std::size_t most_kept = longestFile(largest);
+    ChunkReader in(file.descriptor(), file.statedSize());
+    std::string kept;
+    std::size_t skipped = 0;
+    if (in.take(signature.size(), kept)) {
+        for (;;) {
+            const std::string_view header = in.peek(length_and_type);
+            if (header.size() < length_and_type)
+                break; // cut short: of() says so
+            const std::uint64_t whole = std::uint64_t{bigEndian(header)} + length_and_type + crc_size;
+            const std::string_view type = header.substr(4, 4);
+            if (passedOver(type)) {
+                skipped += whole;
+                if (skipped > most_skipped_bytes)
+                    return refused(QString::fromStdString(RegularFile::tooLarge(most_skipped_bytes).reason())
+                                   + QStringLiteral(" em blocos que não desenham nada"));
+                if (!in.skip(whole))
+                    break;
+                continue;
+            }
+            // One byte past the bound shows that the file holds more.
+            const std::size_t room = most_kept - std::min(most_kept, kept.size());
+            if (!in.take(static_cast<std::size_t>(std::min<std::uint64_t>(whole, room + 1)), kept))
+                break;
+            if (kept.size() > most_kept)
+                return refused(QString::fromStdString(RegularFile::tooLarge(most_kept).reason()));
+            if (type == "IEND")
+                break;
+        }
+    }
+    return of(kept, largest);
 }

@@ -142,19 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
                         replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {144, 145}, "PNG");
                     },
                     "images/wrong-tile/wrong-tile-õ@2x.png", "tem 144 × 145 pixels; no máximo 144 × 144 é o esperado", 2},
-        RefusalCase{"a tile longer than its pixels may need",
+        // Empty image data chunks, 256 KiB of them: the bound is on what draws.
+        RefusalCase{"a tile whose image data is longer than its pixels may need",
                     [](const QString& images) {
                         const QString tile = images + "/right-tile/right-tile-d.png";
                         QFile file(tile);
                         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
                         const QByteArray padded = png_surgery::withChunks(
-                            file.readAll(), png_surgery::chunk("tEXt", QByteArray(256 * 1024, 'x')),
+                            file.readAll(), png_surgery::chunk("IDAT", QByteArray()).repeated(256 * 1024 / 12),
                             png_surgery::Where::before_image_data);
                         file.close();
                         replaceWith(tile, padded);
                     },
                     "images/right-tile/right-tile-d.png",
                     QStringLiteral("tem mais de %1 bytes").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(PngPixels::longestFile({72, 72}))))},
+        RefusalCase{"a tile with more text than a file may pass over",
+                    [](const QString& images) {
+                        const QString tile = images + "/right-tile/right-tile-e.png";
+                        QFile file(tile);
+                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                        const QByteArray padded = png_surgery::withChunks(
+                            file.readAll(), png_surgery::chunk("tEXt", QByteArray(1 << 20, 'x')).repeated(4),
+                            png_surgery::Where::before_image_data);
+                        file.close();
+                        replaceWith(tile, padded);
+                    },
+                    "images/right-tile/right-tile-e.png",
+                    QStringLiteral("tem mais de 4.194.304 bytes em blocos que não desenham nada")},
         RefusalCase{"a later right tile and an earlier semi-correct tile",
                     [](const QString& images) {
                         replaceWith(images + "/right-tile/right-tile-ç.png", "");
