@@ -120,11 +120,12 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
             continue;
         }
         const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (isCombiningMark(byte, next) && i > 0 && endsLetter(static_cast<unsigned char>(text[i - 1]))) {
+        const char* fold = byte == latin1_lead ? foldLatin1(next) : nullptr;
+        if (fold == nullptr && isCombiningMark(byte, next) && i > 0
+            && endsLetter(static_cast<unsigned char>(text[i - 1]))) {
             ++i; // folds away
             continue;
         }
-        const char* fold = byte == latin1_lead ? foldLatin1(next) : nullptr;
         if (fold == nullptr) {
             out.resize(start);
             return false;
@@ -175,6 +176,50 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
         ++p;
     char* const list_start = p;
     std::size_t latin1_letters = 0;
+    std::size_t two_letter_folds = 0; // ß, æ and þ
+    for (;; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (const unsigned char lower = ascii_lowered[byte]; lower != 0) {
+            *p = static_cast<char>(lower);
+            continue;
+        }
+        if (byte == '\n' || byte == '\r')
+            break;
+        if (byte == 0)
+            continue;
+        // A line end follows, so p[1] may be read.
+        if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
+            return std::nullopt;
+        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
+        const char* fold = foldLatin1(continuation);
+        if (fold == nullptr)
+            return std::nullopt;
+        *++p = static_cast<char>(continuation);
+        ++latin1_letters;
+        two_letter_folds += fold[1] == '\0' ? 0 : 1;
+    }
+    // Trailing white space is ASCII.
+    const char* list_end = p;
+    while (list_end > list_start && isTrimmable(list_end[-1]))
+        --list_end;
+    const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
+    const std::size_t characters = list_bytes - latin1_letters;
+    return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
+                      list_bytes, characters, characters + two_letter_folds};
+}
+
+// The same pass that also takes combining accents after letters, for the
+// lines that the one above declines. A function of its own, so that the
+// loop above stays as it was: with the accents in it, the shipped list
+// loaded in 1.03 to 1.07 times the time (the same rounds, each a fresh
+// process), even in a version that took 11 % fewer instructions.
+std::optional<WordForms::Latin1Line> WordForms::lowerAccentedLine(char* text)
+{
+    char* p = text;
+    while (isTrimmable(*p))
+        ++p;
+    char* const list_start = p;
+    std::size_t latin1_letters = 0;
     std::size_t marks = 0;
     std::size_t two_letter_folds = 0; // ß, æ and þ
     for (;; ++p) {
@@ -188,16 +233,17 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
         if (byte == 0)
             continue;
         // A line end follows, so p[1] may be read.
-        if (isCombiningMark(byte, static_cast<unsigned char>(p[1]))) {
+        const auto next = static_cast<unsigned char>(p[1]);
+        if (isCombiningMark(byte, next)) {
             if (p == list_start || !endsLetter(static_cast<unsigned char>(p[-1])))
                 return std::nullopt;
             ++p;
             ++marks;
             continue;
         }
-        if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
+        if (byte != latin1_lead || !U8_IS_TRAIL(next))
             return std::nullopt;
-        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
+        const unsigned char continuation = lowerLatin1(next);
         const char* fold = foldLatin1(continuation);
         if (fold == nullptr)
             return std::nullopt;
