@@ -159,6 +159,11 @@ ImageCatalogue::Decoded ImageCatalogue::decodeFile(const QString& file_path, QSi
 
 ImageCatalogue::Decoded ImageCatalogue::decodePixels(PngPixels pixels)
 {
+    if (!pixels.image.isNull()) {
+        Decoded decoded{std::move(pixels.image), {}};
+        decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return decoded;
+    }
     if (pixels.png.isEmpty())
         return {{}, pixels.refusal};
     QBuffer buffer(&pixels.png);

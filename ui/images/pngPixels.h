@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -14,10 +15,13 @@
 // game shows, so they are left out before Qt sees them: none can cost
 // memory or time, and read from a file they cost only the bytes skipped. The image data must inflate to exactly the rows that the
 // header promises; more is refused here, after inflating no more than that.
+// An image in the layout of the shipped ones is decoded here too, so that
+// its rows are inflated once.
 // Used by the image catalogue on every file it has read.
 struct PngPixels {
-    QByteArray png;  // a PNG of the kept chunks; empty when refused
-    QString refusal; // what is wrong with the file, when png is empty
+    QByteArray png;  // a PNG of the kept chunks for Qt's decoder, or empty
+    QString refusal; // what is wrong with the file, when refused
+    QImage image;    // the pixels, in the layout that is decoded here at once
 
     // Keeps the pixels of `file`, an image of at most `largest` pixels.
     static PngPixels of(std::string_view file, QSize largest);

@@ -9,6 +9,7 @@
 #include "resourceTree.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -299,11 +300,33 @@ INSTANTIATE_TEST_SUITE_P(
                       layout("one_bit", QImage::Format_Mono), interlaced("interlaced_1x1", {1, 1}),
                       interlaced("interlaced_7x5", {7, 5}), interlaced("interlaced_13x9", {13, 9}),
                       interlaced("interlaced_72x72", {72, 72}),
+                      SoundFile{"rgba_with_every_filter",
+                                [] { return png_surgery::rgbaWithEveryFilter(picture({61, 29}, QImage::Format_ARGB32)); },
+                                [] { return picture({61, 29}, QImage::Format_ARGB32); }},
+                      SoundFile{"title_with_every_filter",
+                                [] { return png_surgery::rgbaWithEveryFilter(QImage(title_file)); },
+                                [] { return QImage(title_file); }},
                       titleWith("title_with_forty_compressed_texts", false, png_surgery::Where::before_image_data),
                       titleWith("title_with_forty_international_texts", true, png_surgery::Where::before_image_data),
                       titleWith("title_with_forty_texts_after_its_image_data", false,
                                 png_surgery::Where::after_image_data)),
     labelOf<SoundFile>);
+
+// The shipped artwork, at both ratios, as Qt's own decoder draws it.
+TEST(ImageCatalogueDecoding, EveryShippedImageIsDrawnAsQtDrawsIt)
+{
+    QDirIterator files(ResourceTree::sourceImages(), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int compared = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const ImageCatalogue::Decoded decoded = decodePng(bytesOf(file), {1000, 1000});
+        ASSERT_TRUE(decoded.error.isEmpty()) << file.toStdString() << ": " << decoded.error.toStdString();
+        EXPECT_EQ(decoded.image, premultiplied(QImage(file))) << file.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 300);
+}
 
 // Files that the decoder never sees, each with the reason given.
 struct RefusedFile {
@@ -334,6 +357,7 @@ QByteArray titleImageData()
 }
 
 const QString unreadable = QStringLiteral("não é uma imagem PNG legível");
+const QString damaged = QStringLiteral("a imagem PNG está danificada ou incompleta");
 const QString too_much = QStringLiteral("os dados da imagem descompactam em mais do que os seus 404 × 80 pixels precisam");
 
 class RefusedPng : public ::testing::TestWithParam<RefusedFile> {};
@@ -368,6 +392,27 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     unreadable},
         RefusedFile{"no_end_chunk", [] { return bytesOf(title_file).chopped(12); }, unreadable},
+        // What the decoder checks as it draws: each chunk's checksum, each
+        // row's filter, the image data's own checksum.
+        RefusedFile{"image_data_with_a_wrong_checksum",
+                    [] {
+                        QByteArray title = bytesOf(title_file);
+                        const qsizetype end = title.indexOf("IEND") - 4;
+                        title[end - 1] = static_cast<char>(title[end - 1] ^ 1);
+                        return title;
+                    },
+                    damaged},
+        RefusedFile{"a_row_with_an_unknown_filter",
+                    [] { return png_surgery::withRows(bytesOf(title_file), [](QByteArray& rows) { rows[0] = 5; }); },
+                    damaged},
+        RefusedFile{"rows_whose_own_checksum_is_wrong",
+                    [] {
+                        const QByteArray data = titleImageData();
+                        QByteArray wrong = data;
+                        wrong[wrong.size() - 1] = static_cast<char>(wrong[wrong.size() - 1] ^ 1);
+                        return titleWithImageData(wrong);
+                    },
+                    unreadable},
         RefusedFile{"a_chunk_longer_than_the_file", [] { return bytesOf(title_file).chopped(13); }, unreadable},
         RefusedFile{"twice_its_place",
                     [] { return pngOf(QImage(title_file).scaled(QImage(title_file).size() * 2)); },
