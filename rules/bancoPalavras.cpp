@@ -209,13 +209,7 @@ std::size_t BancoPalavras::readLines()
         const auto word = static_cast<std::uint32_t>(line - 1);
         std::size_t line_bytes = 0;
         std::size_t characters = 0;
-        // Built in place, the second shortcut asked only when the first
-        // declines: a function that asked both and returned the answer took
-        // the shipped list from 1.32 to 1.70 times the floor.
-        std::optional<WordForms::Latin1Line> latin1 = WordForms::lowerLatin1Line(text.get() + start);
-        if (!latin1) [[unlikely]]
-            latin1 = WordForms::lowerAccentedLine(text.get() + start);
-        if (latin1) {
+        if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
             line_bytes = latin1->line_bytes;
             if (line_bytes > longest_line)
                 throw lineTooLong(file_path, line, line_bytes);

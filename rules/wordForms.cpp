@@ -162,58 +162,14 @@ const icu::Transliterator& toAscii()
     return *transliterator;
 }
 
-} // namespace
-
-// One pass over the line, each byte lower-cased where it lies. The counts
-// live in locals rather than in the result, which every byte stored through
-// `p` might alias (58.7 instead of 67.5 million instructions for the shipped
-// list), and the line end that must come is the only bound (39.1 instead of
-// 45.7 million).
-std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
-{
-    char* p = text;
-    while (isTrimmable(*p))
-        ++p;
-    char* const list_start = p;
-    std::size_t latin1_letters = 0;
-    std::size_t two_letter_folds = 0; // ß, æ and þ
-    for (;; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (const unsigned char lower = ascii_lowered[byte]; lower != 0) {
-            *p = static_cast<char>(lower);
-            continue;
-        }
-        if (byte == '\n' || byte == '\r')
-            break;
-        if (byte == 0)
-            continue;
-        // A line end follows, so p[1] may be read.
-        if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
-            return std::nullopt;
-        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
-        const char* fold = foldLatin1(continuation);
-        if (fold == nullptr)
-            return std::nullopt;
-        *++p = static_cast<char>(continuation);
-        ++latin1_letters;
-        two_letter_folds += fold[1] == '\0' ? 0 : 1;
-    }
-    // Trailing white space is ASCII.
-    const char* list_end = p;
-    while (list_end > list_start && isTrimmable(list_end[-1]))
-        --list_end;
-    const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
-    const std::size_t characters = list_bytes - latin1_letters;
-    return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
-                      list_bytes, characters, characters + two_letter_folds};
-}
-
-// The same pass that also takes combining accents after letters, for the
-// lines that the one above declines. A function of its own, so that the
-// loop above stays as it was: with the accents in it, the shipped list
-// loaded in 1.03 to 1.07 times the time (the same rounds, each a fresh
-// process), even in a version that took 11 % fewer instructions.
-std::optional<WordForms::Latin1Line> WordForms::lowerAccentedLine(char* text)
+// The pass of lowerLatin1Line that also takes combining accents after
+// letters, for the lines that it declines, from their start again. A
+// function of its own, so that the loop of the Latin-1 pass stays as it
+// was: with the accents in it the shipped list loaded in 1.03 to 1.07 times
+// the time (the same rounds, each a fresh process), even in a version that
+// took 11 % fewer instructions, and asked of the declined lines by the word
+// bank it still cost 1.02 to 1.04 times.
+std::optional<WordForms::Latin1Line> lowerAccentedLine(char* text)
 {
     char* p = text;
     while (isTrimmable(*p))
@@ -257,8 +213,54 @@ std::optional<WordForms::Latin1Line> WordForms::lowerAccentedLine(char* text)
         --list_end;
     const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
     const std::size_t characters = list_bytes - latin1_letters - marks;
+    return WordForms::Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
+                                 list_bytes, characters, characters - marks + two_letter_folds};
+}
+
+} // namespace
+
+// One pass over the line, each byte lower-cased where it lies. The counts
+// live in locals rather than in the result, which every byte stored through
+// `p` might alias (58.7 instead of 67.5 million instructions for the shipped
+// list), and the line end that must come is the only bound (39.1 instead of
+// 45.7 million).
+std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
+{
+    char* p = text;
+    while (isTrimmable(*p))
+        ++p;
+    char* const list_start = p;
+    std::size_t latin1_letters = 0;
+    std::size_t two_letter_folds = 0; // ß, æ and þ
+    for (;; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (const unsigned char lower = ascii_lowered[byte]; lower != 0) {
+            *p = static_cast<char>(lower);
+            continue;
+        }
+        if (byte == '\n' || byte == '\r')
+            break;
+        if (byte == 0)
+            continue;
+        // A line end follows, so p[1] may be read.
+        if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
+            return lowerAccentedLine(text);
+        const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
+        const char* fold = foldLatin1(continuation);
+        if (fold == nullptr)
+            return std::nullopt;
+        *++p = static_cast<char>(continuation);
+        ++latin1_letters;
+        two_letter_folds += fold[1] == '\0' ? 0 : 1;
+    }
+    // Trailing white space is ASCII.
+    const char* list_end = p;
+    while (list_end > list_start && isTrimmable(list_end[-1]))
+        --list_end;
+    const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
+    const std::size_t characters = list_bytes - latin1_letters;
     return Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
-                      list_bytes, characters, characters - marks + two_letter_folds};
+                      list_bytes, characters, characters + two_letter_folds};
 }
 
 void WordForms::appendFoldedForm(std::string_view list_form, std::string& out)

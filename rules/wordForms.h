@@ -29,16 +29,13 @@ public:
     };
 
     // The shortcut, for a line made of ASCII and the Latin-1 characters
-    // U+00C0..U+00FF. The line starts at `text` and ends at the first LF or
+    // U+00C0..U+00FF, with combining accents after letters. The line starts at `text` and ends at the first LF or
     // CR, which must come: the text ends with one. Lower-cases the line where it lies, so that its
     // list form is the part that the result names, and counts its folded
     // form's bytes; appendFoldedForm makes that form. Returns nullopt for any
     // other line, valid UTF-8 or not; some of its characters may then be
     // lower-cased already, which changes neither its forms nor its validity.
     static std::optional<Latin1Line> lowerLatin1Line(char* text);
-    // The same, for a line that may also hold combining accents after its
-    // letters; asked of the lines that lowerLatin1Line declines.
-    static std::optional<Latin1Line> lowerAccentedLine(char* text);
 
     static void appendFoldedForm(std::string_view list_form, std::string& out);
 

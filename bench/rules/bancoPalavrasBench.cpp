@@ -35,7 +35,7 @@ std::vector<std::string> acceptedEntries()
     text += '\n';
     std::vector<std::string> entries;
     for (std::size_t start = 0; start + 1 < text.size(); start = text.find('\n', start) + 1) {
-        const auto line = WordForms::lowerAccentedLine(text.data() + start);
+        const auto line = WordForms::lowerLatin1Line(text.data() + start);
         if (line && line->characters == 5) {
             entries.emplace_back();
             WordForms::appendFoldedForm(std::string_view(text).substr(start + line->list_start, line->list_bytes),

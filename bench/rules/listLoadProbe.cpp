@@ -16,6 +16,8 @@
 #include <cstring>
 #else
 #include "bancoPalavras.h"
+
+#include <stdexcept>
 #endif
 
 #include <cstdio>
@@ -59,10 +61,16 @@ std::size_t load(const char* path)
     return lines + hashes[lines / 2] % 2 + offsets[lines / 2] % 2;
 }
 #else
+// A refusal, of the list or of the draw, is part of what is measured.
 std::size_t load(const char* path)
 {
-    BancoPalavras bank(path);
-    return bank.getRandomWord(5).size();
+    try {
+        BancoPalavras bank(path);
+        return bank.getRandomWord(5).size();
+    } catch (const std::runtime_error& refused) {
+        std::fprintf(stderr, "%s\n", refused.what());
+        return 0;
+    }
 }
 #endif
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,23 +58,13 @@ std::string utf8(char32_t c)
     return out;
 }
 
-// The shortcut as the word bank takes it: the Latin-1 pass, then, for a
-// line that it declines, the pass that also takes combining accents.
-std::optional<WordForms::Latin1Line> shortcut(char* text)
-{
-    std::optional<WordForms::Latin1Line> line = WordForms::lowerLatin1Line(text);
-    if (!line)
-        line = WordForms::lowerAccentedLine(text);
-    return line;
-}
-
 // The shortcut on a line as the word bank hands it over: in place, followed
 // by a line end and more text. Its folded form is counted as well as made.
 // ICU's forms when the shortcut declines the line.
 Forms shortcutForms(std::string_view line, std::string_view after = "\nmais texto depois")
 {
     std::string text = std::string(line) + std::string(after);
-    const auto lowered = shortcut(text.data());
+    const auto lowered = WordForms::lowerLatin1Line(text.data());
     if (!lowered)
         return formsIcu(line);
     EXPECT_EQ(lowered->line_bytes, line.size()) << line;
@@ -163,7 +152,7 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = std::string_view(text).substr(start, end - start);
         char* const at = lowered_text.data() + start;
-        const auto lowered = shortcut(at);
+        const auto lowered = WordForms::lowerLatin1Line(at);
         const std::string list = lowered ? std::string(at + lowered->list_start, lowered->list_bytes) : "";
         const Forms made = lowered ? Forms{list, folded(list), lowered->characters} : Forms{};
         if (!lowered || lowered->line_bytes != line.size() || lowered->folded_bytes != made.folded.size()
@@ -186,7 +175,7 @@ TEST(WordForms, ShortcutTakesEveryLatin1Line)
     for (const std::string& line : lines) {
         for (const char* end : {"\n", "\r\n", "\r"}) {
             std::string text = line + end;
-            const auto lowered = shortcut(text.data());
+            const auto lowered = WordForms::lowerLatin1Line(text.data());
             ASSERT_TRUE(lowered.has_value()) << line;
             EXPECT_EQ(lowered->line_bytes, line.size()) << line;
         }
