@@ -45,7 +45,8 @@ RegularFile::RegularFile(std::unique_ptr<char[]> bytes, std::size_t size)
 }
 
 RegularFile::RegularFile(Descriptor opened, std::size_t stated_size)
-    : file(std::move(opened)), stated(stated_size)
+    : file(std::move(opened))
+    , stated(stated_size)
 {
 }
 

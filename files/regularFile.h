@@ -47,8 +47,14 @@ private:
     struct Descriptor {
         int value = -1;
         Descriptor() = default;
-        explicit Descriptor(int opened) : value(opened) {}
-        Descriptor(Descriptor&& other) noexcept : value(std::exchange(other.value, -1)) {}
+        explicit Descriptor(int opened)
+            : value(opened)
+        {
+        }
+        Descriptor(Descriptor&& other) noexcept
+            : value(std::exchange(other.value, -1))
+        {
+        }
         Descriptor& operator=(Descriptor&& other) noexcept;
         ~Descriptor();
     };

@@ -263,8 +263,7 @@ private:
         const xcb_setup_t* setup = xcb_get_setup(connection);
         const int count = setup->max_keycode - setup->min_keycode + 1;
         xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)),
-            nullptr);
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
         for (int code = 0; code < count; ++code) {
             const xcb_keysym_t first = keysyms[code * mapping->keysyms_per_keycode];
@@ -357,9 +356,13 @@ struct Sample {
 class Bench {
 public:
     Bench(const Options& chosen, Watcher& x, const std::string& display)
-        : options(chosen), watcher(x), cores(coresOf(chosen.program_cores))
+        : options(chosen)
+        , watcher(x)
+        , cores(coresOf(chosen.program_cores))
     {
-        environment = {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"QT_ACCESSIBILITY", "0"},
+        environment = {{"DISPLAY", display},
+                       {"QT_QPA_PLATFORM", "xcb"},
+                       {"QT_ACCESSIBILITY", "0"},
                        {"XDG_RUNTIME_DIR", "/tmp/runtime-root"}};
         unsetenv("WAYLAND_DISPLAY");
     }
@@ -422,8 +425,7 @@ double median(std::vector<double> values)
 // Runs every program of `programs` once a round, shuffled, and prints the
 // medians; the first program is the floor of the others.
 void measure(const char* title, const std::vector<Program>& programs, const Options& options,
-             const std::function<std::optional<Sample>(const Program&)>& once,
-             double Sample::*figure)
+             const std::function<std::optional<Sample>(const Program&)>& once, double Sample::*figure)
 {
     std::map<std::string, std::vector<Sample>> samples;
     std::map<std::string, std::vector<double>> ratios;
@@ -515,12 +517,14 @@ int main(int argc, char** argv)
             return all;
         };
         if (options.only.empty() || options.only == "startup")
-            measure("Start-up to the first damage", withFloor({"label_window", QUELVO_TEXT_PROBE, {"--stay"}}),
-                    options, [&](const Program& program) { return bench.startup(program); }, &Sample::startup_ms);
+            measure(
+                "Start-up to the first damage", withFloor({"label_window", QUELVO_TEXT_PROBE, {"--stay"}}), options,
+                [&](const Program& program) { return bench.startup(program); }, &Sample::startup_ms);
         if (options.only.empty() || options.only == "play")
-            measure("Play: Return to the first damage at 700 x 850",
-                    withFloor({"fair_floor", QUELVO_PLAY_FLOOR, {QUELVO_SOURCE_RESOURCES "/brazilian"}}), options,
-                    [&](const Program& program) { return bench.play(program); }, &Sample::play_ms);
+            measure(
+                "Play: Return to the first damage at 700 x 850",
+                withFloor({"fair_floor", QUELVO_PLAY_FLOOR, {QUELVO_SOURCE_RESOURCES "/brazilian"}}), options,
+                [&](const Program& program) { return bench.play(program); }, &Sample::play_ms);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quelvo_outside_bench: %s\n", error.what());
         return 1;

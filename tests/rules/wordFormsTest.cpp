@@ -170,8 +170,16 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
 // comparisons with ICU above would compare ICU with itself.
 TEST(WordForms, ShortcutTakesEveryLatin1Line)
 {
-    const std::string lines[] = {"a", "sol", "órgão", "SABIÁ", "ÇÃO", "  casa\t", std::string(40, 'x') + "é",
-                                 "o\u0301rga\u0303o", "CA\u0327A\u0303O", "e\u0323\u0302"};
+    const std::string lines[] = {"a",
+                                 "sol",
+                                 "órgão",
+                                 "SABIÁ",
+                                 "ÇÃO",
+                                 "  casa\t",
+                                 std::string(40, 'x') + "é",
+                                 "o\u0301rga\u0303o",
+                                 "CA\u0327A\u0303O",
+                                 "e\u0323\u0302"};
     for (const std::string& line : lines) {
         for (const char* end : {"\n", "\r\n", "\r"}) {
             std::string text = line + end;

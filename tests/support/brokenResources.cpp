@@ -118,8 +118,9 @@ void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
 // save it: 71,054 of its lines carry combining accents.
 void writeDecomposedList(const ResourceTree& tree)
 {
-    tree.writeFile("brazilian",
-                   QString::fromUtf8(ResourceTree::shippedWordList()).normalized(QString::NormalizationForm_D).toUtf8());
+    tree.writeFile(
+        "brazilian",
+        QString::fromUtf8(ResourceTree::shippedWordList()).normalized(QString::NormalizationForm_D).toUtf8());
 }
 
 // 256 MiB of line feeds, written a mebibyte at a time.
@@ -336,22 +337,24 @@ const std::vector<BrokenResource>& hostileButSoundResources()
     using Where = png_surgery::Where;
     static const std::vector<BrokenResource> cases = {
         {"title_with_forty_compressed_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::before_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::before_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         {"title_with_forty_international_texts_of_7_mib", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, true, Where::before_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, true, Where::before_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         {"title_with_forty_texts_after_its_image_data", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); },
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); }, QString(), QString(),
+         false, Display::offscreen},
         {"tile_with_a_colour_profile_of_a_megabyte", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addMegabyteThatDrawsNothing(tree, "images/empty-tile/empty-tile-a.png", true); },
+         [](const ResourceTree& tree) {
+             addMegabyteThatDrawsNothing(tree, "images/empty-tile/empty-tile-a.png", true);
+         },
          QString(), QString(), false, Display::offscreen},
         {"title_with_a_megabyte_of_metadata", Stage::game_opens, good_list, Images::copied,
-         [](const ResourceTree& tree) { addMegabyteThatDrawsNothing(tree, title, false); },
-         QString(), QString(), false, Display::offscreen},
-        {"list_in_decomposed_form", Stage::game_opens, QByteArray(), Images::linked, writeDecomposedList,
-         QString(), QString(), false, Display::offscreen},
+         [](const ResourceTree& tree) { addMegabyteThatDrawsNothing(tree, title, false); }, QString(), QString(), false,
+         Display::offscreen},
+        {"list_in_decomposed_form", Stage::game_opens, QByteArray(), Images::linked, writeDecomposedList, QString(),
+         QString(), false, Display::offscreen},
         // The 1x file stands in, drawn at its own size.
         {"high_density_tile_missing", Stage::game_opens, good_list, Images::copied,
          [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/right-tile/right-tile-ç@2x.png")); },

@@ -242,9 +242,7 @@ bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out
     static const std::array<unsigned char, 1> none{};
     const auto up = [above](std::size_t i) -> unsigned { return above ? above[i] : none[0]; };
     switch (filter) {
-    case 0:
-        std::copy_n(row, bytes, out);
-        return true;
+    case 0: std::copy_n(row, bytes, out); return true;
     case 1: // sub
         std::copy_n(row, std::min(step, bytes), out);
         for (std::size_t i = step; i < bytes; ++i)
@@ -271,8 +269,7 @@ bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out
             out[i] = static_cast<unsigned char>(row[i] + paeth(left, static_cast<unsigned char>(up(i)), up_left));
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -338,12 +335,9 @@ PngPixels decodeRgba(const Header& header, const std::vector<std::string_view>& 
     const std::uint64_t expected = inflatedSize(header);
     const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected + 1);
     switch (inflateInto(image_data, rows.get(), expected)) {
-    case Inflated::as_promised:
-        break;
-    case Inflated::more:
-        return moreThanItsPixels(header);
-    case Inflated::unreadable:
-        return refused(unreadable_message);
+    case Inflated::as_promised: break;
+    case Inflated::more: return moreThanItsPixels(header);
+    case Inflated::unreadable: return refused(unreadable_message);
     }
     if (!checksumsHold(chunks))
         return refused(damaged_message);
@@ -377,7 +371,9 @@ bool passedOver(std::string_view type)
 class ChunkReader {
 public:
     ChunkReader(int descriptor, std::size_t stated_size)
-        : file(descriptor), stated(stated_size), buffer(std::make_unique_for_overwrite<char[]>(buffer_size))
+        : file(descriptor)
+        , stated(stated_size)
+        , buffer(std::make_unique_for_overwrite<char[]>(buffer_size))
     {
     }
 
@@ -388,8 +384,7 @@ public:
             std::copy(buffer.get() + begin, buffer.get() + end, buffer.get());
             end -= begin;
             begin = 0;
-            while (end < count && fillOnce(buffer.get() + end, buffer_size - end, end)) {
-            }
+            while (end < count && fillOnce(buffer.get() + end, buffer_size - end, end)) {}
         }
         return {buffer.get() + begin, std::min(count, end - begin)};
     }
@@ -465,7 +460,7 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
     std::optional<Header> header;
     std::vector<std::string_view> image_data;
     std::vector<std::string_view> kept_chunks_seen;
-    bool plain_chunks = true;        // only the header, one run of image data and the end
+    bool plain_chunks = true; // only the header, one run of image data and the end
     std::string_view last_type;
     std::size_t at = signature.size();
     for (;;) {
@@ -513,10 +508,8 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
     if (decodedHere(*header, plain_chunks))
         return decodeRgba(*header, kept_chunks_seen, image_data);
     switch (inflateCounting(image_data, inflatedSize(*header))) {
-    case Inflated::as_promised:
-        return {png, QString(), QImage()};
-    case Inflated::more:
-        return moreThanItsPixels(*header);
+    case Inflated::as_promised: return {png, QString(), QImage()};
+    case Inflated::more: return moreThanItsPixels(*header);
     case Inflated::unreadable:
         break;
     }
