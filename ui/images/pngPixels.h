@@ -13,10 +13,11 @@
 // transparency and image data, and nothing else. Text, time, colour
 // profiles, animation frames and private chunks draw no pixel that the
 // game shows, so they are left out before Qt sees them: none can cost
-// memory or time, and read from a file they cost only the bytes skipped. The image data must inflate to exactly the
-// rows that the header promises; more is refused here, after inflating no more than that. An image in the layout of the
-// shipped ones is decoded here too, so that its rows are inflated once. Used by the image catalogue on every file it
-// has read.
+// memory or time, and read from a file they cost only the bytes skipped.
+// The image data must inflate to exactly the rows that the header promises;
+// more is refused here, after inflating no more than that. An image in the
+// layout of the shipped ones is decoded here too, so that its rows are
+// inflated once. Used by the image catalogue on every file it reads.
 struct PngPixels {
     QByteArray png;  // a PNG of the kept chunks for Qt's decoder, or empty
     QString refusal; // what is wrong with the file, when refused
