@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -231,6 +232,28 @@ unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
     return to_up <= to_up_left ? up : up_left;
 }
 
+// out[i] = row[i] + above[i] for each byte, eight bytes at a time, the
+// carry out of each byte kept from the next: most rows of the shipped images
+// take the filter that adds the row above, and the byte loop, which the
+// compiler does not widen at -O2, took 13.1 million instructions of them:
+// start-up 153.9 instead of 144.9 million, on one core 1.51 instead of 1.47
+// times the label window (37.9 and 37.2 ms, 21 rounds).
+void addBytes(const unsigned char* row, const unsigned char* above, unsigned char* out, std::size_t bytes)
+{
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= bytes; i += sizeof(std::uint64_t)) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, above + i, sizeof b);
+        const std::uint64_t sum = ((a & ~high_bits) + (b & ~high_bits)) ^ ((a ^ b) & high_bits);
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < bytes; ++i)
+        out[i] = static_cast<unsigned char>(row[i] + above[i]);
+}
+
 // Undoes one row's filter: `row` as the image data holds it, `out` the row
 // of pixels, `above` the row of pixels above it (null for the first row);
 // false for a filter that PNG does not define. The loops are plain so that
@@ -249,12 +272,10 @@ bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out
             out[i] = static_cast<unsigned char>(row[i] + out[i - step]);
         return true;
     case 2: // up
-        if (!above) {
+        if (!above)
             std::copy_n(row, bytes, out);
-            return true;
-        }
-        for (std::size_t i = 0; i < bytes; ++i)
-            out[i] = static_cast<unsigned char>(row[i] + above[i]);
+        else
+            addBytes(row, above, out, bytes);
         return true;
     case 3: // average
         for (std::size_t i = 0; i < bytes; ++i) {
