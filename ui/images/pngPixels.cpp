@@ -236,8 +236,8 @@ unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
 // carry out of each byte kept from the next: most rows of the shipped images
 // take the filter that adds the row above, and the byte loop, which the
 // compiler does not widen at -O2, took 13.1 million instructions of them:
-// start-up 153.9 instead of 144.9 million, on one core 1.51 instead of 1.47
-// times the label window (37.9 and 37.2 ms, 21 rounds).
+// start-up 144.9 instead of 153.9 million, on one core 1.47 instead of 1.51
+// times the label window (37.2 and 37.9 ms, 21 rounds).
 void addBytes(const unsigned char* row, const unsigned char* above, unsigned char* out, std::size_t bytes)
 {
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
