@@ -284,7 +284,8 @@ bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out
         }
         return true;
     case 4: // Paeth
-        if (!above) // nothing above: the pixel to the left, as sub
+        // With nothing above, the pixel to the left, as sub.
+        if (!above)
             return unfilter(1, row, out, above, bytes);
         // The first pixel has nothing to its left: the byte above. Then no
         // byte asks where it is: the 151 images in 67.8 instead of 72.7
