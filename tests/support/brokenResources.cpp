@@ -118,9 +118,14 @@ void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
 // save it: 71,054 of its lines carry combining accents.
 void writeDecomposedList(const ResourceTree& tree)
 {
-    tree.writeFile(
-        "brazilian",
-        QString::fromUtf8(ResourceTree::shippedWordList()).normalized(QString::NormalizationForm_D).toUtf8());
+    // Line by line: Qt decomposes a string in place, each accent moving the
+    // rest of it, which took a minute for the whole list under the
+    // sanitizers.
+    QByteArray list;
+    for (const QByteArray& line : ResourceTree::shippedWordList().split('\n'))
+        list += QString::fromUtf8(line).normalized(QString::NormalizationForm_D).toUtf8() + '\n';
+    list.chop(1);
+    tree.writeFile("brazilian", list);
 }
 
 // 256 MiB of line feeds, written a mebibyte at a time.
