@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -75,18 +76,46 @@ inline constexpr int field_point_size = 12;
 inline constexpr int names_notice_centre_y = frame_padding_y + 95;
 static_assert(names_notice_centre_y == 140);
 
-// The most pixels that each kind of image may take, at ratio 1, so that it
-// fits the layout above.
+// What the texts take of a screen's height at the point sizes above: the
+// name and score lines of the score row (33 and 25 pixels in Fira Code
+// Bold at 96 dpi), and each name field, its text, margin and edge (49 in
+// Arial Bold), each with a pixel or two to spare.
+inline constexpr int score_row_text_height = 60;
+inline constexpr int name_field_height = 50;
+
+// The most pixels that each kind of image may take, at ratio 1: what the
+// layout above holds. Each kind has its slot in its screen's column, and
+// the slots of a screen add up to no more than its inner area, so that no
+// images within these sizes can push a screen beyond its fixed size. The
+// title and the button keep a little room beyond the artwork's own 80 and
+// 64 pixels; the rest of the menu's height goes to the two captions, and
+// the rest of the game screen's to the board's six rows. The notices are
+// overlays: each stays within the inner area around its centre, the names
+// notice 95 pixels below its top.
 struct Size {
     int width;
     int height;
 };
-inline constexpr Size title_largest{column_width, 90};
-inline constexpr Size caption_largest{column_width, 32};
-inline constexpr Size notice_largest{column_width, 50};
-inline constexpr Size button_largest{260, 70};
-inline constexpr int tile_largest = 72;
+inline constexpr int title_height_slot = 90;
+inline constexpr int button_height_slot = 70;
+inline constexpr Size title_largest{column_width, title_height_slot};
+inline constexpr Size button_largest{column_width, button_height_slot};
+inline constexpr Size caption_largest{
+    column_width,
+    (menu_inner_height - title_height_slot - 2 * name_field_height - second_caption_gap - button_height_slot) / 2};
+inline constexpr Size notice_largest{column_width, 2 * (names_notice_centre_y - frame_padding_y)};
+inline constexpr int tile_largest = std::min(
+    column_width / board_columns,
+    (game_inner_height - title_height_slot - score_row_gap - score_row_text_height - board_gap) / board_rows);
 static_assert(board_columns * tile_largest <= column_width);
+static_assert(title_largest.height + score_row_gap + score_row_text_height + board_gap + board_rows * tile_largest
+              <= game_inner_height);
+static_assert(title_largest.height + 2 * caption_largest.height + 2 * name_field_height + second_caption_gap
+                  + button_largest.height
+              <= menu_inner_height);
+static_assert(notice_largest.height / 2 <= names_notice_centre_y - frame_padding_y
+              && notice_largest.height / 2 <= notice_centre_y - frame_padding_y);
+static_assert(tile_largest == 85 && caption_largest.height == 67 && notice_largest.height == 190);
 
 // --- Letters ----------------------------------------------------------------
 

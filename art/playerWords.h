@@ -30,6 +30,9 @@ inline constexpr std::string_view player2_caption = "Jogador 2";
 inline constexpr std::string_view play_button = "Jogar";
 // Drawn in lower case, as the game screen's notices are.
 inline constexpr std::string_view names_notice = "Digite o nome dos dois jogadores";
+// Under a name field, when a paste or a key would make a name longer than
+// a field holds; %1 is that length.
+inline constexpr std::string_view name_cut = "Um nome tem no máximo %1 caracteres: o resto ficou de fora.";
 
 // --- The game screen --------------------------------------------------------
 

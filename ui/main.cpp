@@ -1,5 +1,6 @@
 #include "afterFirstFrame.h"
 #include "commandLine.h"
+#include "fatalReport.h"
 #include "platformStart.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -29,6 +30,7 @@ std::unique_ptr<InterfaceJogador> buildWindow()
 
 int main(int argc, char* argv[])
 {
+    keepRunningWithoutStandardError();
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     const std::unique_ptr<QApplication> application = startApplication(argv[0]);

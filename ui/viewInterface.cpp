@@ -7,6 +7,7 @@
 #include "xDestroyFilter.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QThreadPool>
 
+#include <cstdlib>
 #include <latch>
 #include <utility>
 
@@ -67,7 +69,12 @@ InterfaceJogador::InterfaceJogador()
     new XDestroyFilter(*this);
 }
 
-InterfaceJogador::~InterfaceJogador() = default;
+InterfaceJogador::~InterfaceJogador()
+{
+    // The application may outlive the window (a test builds several).
+    if (run_stopped)
+        qApp->setQuitOnLastWindowClosed(true);
+}
 
 void InterfaceJogador::bindReturn(std::function<void()> handler)
 {
@@ -91,10 +98,25 @@ void InterfaceJogador::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+void InterfaceJogador::closeEvent(QCloseEvent* event)
+{
+    // However the window goes once the run has failed (another client
+    // destroying it under the box, the window manager's close), the run
+    // ends as a failure.
+    if (run_stopped)
+        QCoreApplication::exit(EXIT_FAILURE);
+    QMainWindow::closeEvent(event);
+}
+
 void InterfaceJogador::stopRun(const QString& message)
 {
+    // The box is a window of its own, which Qt does not count as one that
+    // keeps the run going: closing the game window under it would end the
+    // event loop with status 0.
+    run_stopped = true;
+    qApp->setQuitOnLastWindowClosed(false);
     QMessageBox* box = makeFatalBox(message, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(1); });
+    connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(EXIT_FAILURE); });
     box->open();
 }

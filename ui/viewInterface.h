@@ -31,7 +31,7 @@ public:
 
     // Ends the run after a failure that leaves nothing to play: the message
     // goes to standard error and into a message box on this window; closing
-    // the box ends the event loop with status 1.
+    // the box, or the window under it, ends the event loop with status 1.
     void stopRun(const QString& message);
 
     // Both are Qt children of `container` and live as long as the window.
@@ -41,8 +41,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* container = nullptr;             // Qt child: the central widget
     std::function<void()> return_handler;     // empty while none is bound
+    bool run_stopped = false;                 // stopRun was called
 };

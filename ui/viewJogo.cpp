@@ -254,10 +254,13 @@ void Game::buildEndTexts()
 void Game::open(const QString& name1, const QString& name2)
 {
     parent.setWindowTitle(qtText(words::game_title));
+    // The title is English; a reader says the window by its name, which
+    // its screen then completes in Portuguese.
+    parent.setAccessibleName(qtText(words::game_name));
     parent.setFixedSize(screen_size);
     // The two blocks share one cell; each name takes at least its score's width.
     showNames(*player1_name, *player2_name, oneLine(name1.toUpper()), oneLine(name2.toUpper()),
-              player1_score->sizeHint().width(), column_width - score_blocks_gap);
+              player1_score->sizeHint().width(), column_width, score_blocks_gap);
     narrator->setNames(name1, name2);
     try {
         controller = std::make_unique<Quelvo>(name1.toStdString(), name2.toStdString(), *this);
@@ -364,6 +367,7 @@ void Game::typeLetter(const QString& letter)
     tiles.showTyped(tile(cur_row, cur_column), letter);
     board_value[cur_row][cur_column] = letter;
     narrator->letterTyped(letter);
+    AccessibleScreen::stateChanged(this);
     ++cur_column;
     if (cur_column < columns)
         tiles.showSelected(tile(cur_row, cur_column));
@@ -375,8 +379,10 @@ void Game::eraseLetter()
         tiles.showSelectedRow(tile(cur_row, cur_column));
     cur_column = std::max(cur_column - 1, 0);
     tiles.showSelected(tile(cur_row, cur_column));
-    if (!board_value[cur_row][cur_column].isEmpty())
+    if (!board_value[cur_row][cur_column].isEmpty()) {
         narrator->letterErased();
+        AccessibleScreen::stateChanged(this);
+    }
     board_value[cur_row][cur_column].clear();
 }
 
@@ -514,6 +520,7 @@ void Game::nameScoreRow()
     player2_name->setAccessibleName(narrator->nameLabel(1));
     player1_score->setAccessibleName(narrator->scoreLabel(0));
     player2_score->setAccessibleName(narrator->scoreLabel(1));
+    AccessibleScreen::stateChanged(this);
 }
 
 QLabel& Game::tile(int row, int column) const

@@ -128,6 +128,9 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 void MainMenu::open()
 {
     parent.setWindowTitle(qtText(words::menu_title));
+    // The title is English; a reader says the window by its name, which
+    // its screen then completes in Portuguese.
+    parent.setAccessibleName(qtText(words::game_name));
     parent.setFixedSize(screen_size);
     names_warning->hide();
     // Holding the focus on the screen keeps Qt from focusing the first field

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <stdexcept>
@@ -84,23 +85,44 @@ QProcessEnvironment withOwnSuppressions(QProcessEnvironment environment, const R
     return environment;
 }
 
+// Where the program's standard error goes: to the test, or into a pipe
+// whose reader has gone, as when `quelvo 2>&1 | head -0` has ended.
+enum class StandardError { read, reader_gone };
+
 // Root reads a file of any mode: where a case needs the modes to hold, the
 // program runs as an unprivileged user, from a copy in the tree that it is
 // given, since it may not enter the build tree.
 Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResource::Display display,
-              bool modes_must_hold = false)
+              bool modes_must_hold = false, StandardError errors = StandardError::read)
 {
     QString program = stage == BrokenResource::Stage::start_up ? QStringLiteral(QUELVO_EXECUTABLE)
                                                                : QStringLiteral(QUELVO_SCRIPTED_PLAYER);
     QProcessEnvironment environment = environmentFor(display);
     QProcess process;
+    int pipe_ends[2] = {-1, -1};
+    if (errors == StandardError::reader_gone) {
+        if (::pipe(pipe_ends) != 0)
+            return {QProcess::CrashExit, -1, QStringLiteral("cannot make a pipe")};
+        ::close(pipe_ends[0]);
+    }
+    const auto close_writer = qScopeGuard([&pipe_ends] {
+        if (pipe_ends[1] >= 0)
+            ::close(pipe_ends[1]);
+    });
     const UnprivilegedUser& user = UnprivilegedUser::ofThisRun();
-    if (modes_must_hold && user.isSwitched()) {
+    const bool switch_user = modes_must_hold && user.isSwitched();
+    if (switch_user) {
         program = copiedInto(tree, program);
         environment = withOwnSuppressions(environment, tree);
         user.handOver(tree.path().toStdString());
-        process.setChildProcessModifier([&user] { user.becomeInChild(); });
     }
+    const int writer = pipe_ends[1];
+    process.setChildProcessModifier([&user, switch_user, writer] {
+        if (writer >= 0)
+            ::dup2(writer, STDERR_FILENO);
+        if (switch_user)
+            user.becomeInChild();
+    });
     process.setWorkingDirectory(tree.path());
     process.setProcessEnvironment(environment);
     process.start(program, QStringList());
@@ -153,6 +175,25 @@ TEST_P(BrokenResourceRun, EndsWithOneLineNamingTheFileAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceRun, ::testing::ValuesIn(brokenResources()), caseName);
+
+// Every failure writes its line before anything else; with standard error
+// a pipe that nobody reads any more, the write fails and the run still ends
+// with status 1, instead of being killed by SIGPIPE (status 141 in a shell).
+class BrokenResourceWithoutStandardError : public ::testing::TestWithParam<BrokenResource> {};
+
+TEST_P(BrokenResourceWithoutStandardError, StillEndsWithStatusOne)
+{
+    const BrokenResource& broken = GetParam();
+    const ResourceTree tree(broken.word_list, broken.images);
+    broken.breakIt(tree);
+
+    const Outcome run = runIn(tree, broken.stage, broken.display, broken.needs_non_root, StandardError::reader_gone);
+
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenResourceWithoutStandardError, ::testing::ValuesIn(brokenResources()), caseName);
 
 // Files as hostile that are sound: the game opens as on intact resources,
 // and the program says nothing.

@@ -2,6 +2,7 @@
 // list is read: it builds the real window, types two names and presses
 // Return, and closes any message box the way a player does. Its exit status
 // is the event loop's, as the program's is. Used by the broken-resource table.
+#include "fatalReport.h"
 #include "viewInterface.h"
 #include "viewMenu.h"
 
@@ -57,6 +58,7 @@ void typeNamesAndPlay(InterfaceJogador& window)
 
 int main(int argc, char* argv[])
 {
+    keepRunningWithoutStandardError(); // as the program's main does first
     QApplication application(argc, argv);
     InterfaceJogador window;
     window.show();

@@ -163,6 +163,26 @@ void writeTwiceAsLarge(const ResourceTree& tree, const QString& relative_path)
         throw std::runtime_error("cannot write " + relative_path.toStdString());
 }
 
+// Every tile of the 1x set redrawn at `size` pixels, as an artist's own
+// set would be.
+void redrawTileSet(const ResourceTree& tree, int size)
+{
+    const QString prefix = tree.path() + QLatin1Char('/');
+    for (const char* folder :
+         {"images/empty-tile", "images/right-tile", "images/semi-correct-tile", "images/wrong-tile"}) {
+        QDirIterator files(tree.pathOf(folder), {"*.png"}, QDir::Files);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.endsWith("@2x.png"))
+                continue;
+            const QImage tile = QImage(file).scaled(size, size);
+            QFile::remove(file);
+            if (!tile.save(file, "PNG"))
+                throw std::runtime_error("cannot write " + file.mid(prefix.size()).toStdString());
+        }
+    }
+}
+
 constexpr std::uint64_t mebibytes = 1 << 20;
 const QString title = QStringLiteral("images/title.png");
 
@@ -282,11 +302,16 @@ const std::vector<BrokenResource>& brokenResources()
          "images/player2.png", "é uma pasta"},
         {"image_too_large", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeOversizedPng(tree, "images/right-tile/right-tile-q.png"); },
-         "images/right-tile/right-tile-q.png", "tem 3000 × 3000 pixels; no máximo 72 × 72 é o esperado"},
+         "images/right-tile/right-tile-q.png", "tem 3000 × 3000 pixels; no máximo 85 × 85 é o esperado"},
         // Twice its place fits the @2x set only: the board would overflow.
         {"tile_twice_its_place", Stage::start_up, good_list, Images::copied,
          [](const ResourceTree& tree) { writeTwiceAsLarge(tree, "images/empty-tile/empty-tile.png"); },
-         "images/empty-tile/empty-tile.png", "tem 144 × 144 pixels; no máximo 72 × 72 é o esperado"},
+         "images/empty-tile/empty-tile.png", "tem 144 × 144 pixels; no máximo 85 × 85 é o esperado"},
+        // Five tiles of 86 pixels are 430 of the 440-pixel column, but six
+        // rows of them would push the game screen past its 850 pixels.
+        {"tile_set_one_pixel_over_what_the_board_holds", Stage::start_up, good_list, Images::copied,
+         [](const ResourceTree& tree) { redrawTileSet(tree, 86); }, "images/empty-tile/empty-tile.png",
+         "tem 86 × 86 pixels; no máximo 85 × 85 é o esperado"},
         // Image data whose stream runs on past the image's rows: refused
         // before it is inflated further, by its length or by what it holds.
         {"title_with_a_gibibyte_after_its_rows", Stage::start_up, good_list, Images::copied,
@@ -315,8 +340,7 @@ const std::vector<BrokenResource>& brokenResources()
         {"display_that_does_not_answer", Stage::start_up, good_list, Images::linked, leaveAsItIs, QString(),
          QStringLiteral("cannot connect to the display %1; check DISPLAY, or run it under xvfb-run")
              .arg(unansweredDisplay()),
-         false,
-         Display::unanswering},
+         false, Display::unanswering},
     };
     return cases;
 }
@@ -360,6 +384,10 @@ const std::vector<BrokenResource>& hostileButSoundResources()
          Display::offscreen},
         {"list_in_decomposed_form", Stage::game_opens, QByteArray(), Images::linked, writeDecomposedList, QString(),
          QString(), false, Display::offscreen},
+        // Not the shipped 72 pixels, but what the layout holds: five in the
+        // 440-pixel column, six rows within the game screen's height.
+        {"tile_set_of_80_pixels", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { redrawTileSet(tree, 80); }, QString(), QString(), false, Display::offscreen},
         // The 1x file stands in, drawn at its own size.
         {"high_density_tile_missing", Stage::game_opens, good_list, Images::copied,
          [](const ResourceTree& tree) { QFile::remove(tree.pathOf("images/right-tile/right-tile-ç@2x.png")); },

@@ -23,7 +23,10 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,47 @@ TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne
     no_answer.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 1);
 }
+
+// However the run's end comes once the box shows, its status is 1: the box
+// closed by its button or by the window manager, or the game window closed
+// under it, as the window manager's close or another client destroying the
+// X window closes it.
+struct Closer {
+    const char* name;
+    std::function<void(InterfaceJogador&, QMessageBox&)> close;
+};
+
+const std::vector<Closer> closers = {
+    {"box_button", [](InterfaceJogador&, QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
+    {"box_closed", [](InterfaceJogador&, QMessageBox& box) { box.close(); }},
+    {"window_closed_under_the_box", [](InterfaceJogador& window, QMessageBox&) { window.close(); }},
+};
+
+void PrintTo(const Closer& closer, std::ostream* out)
+{
+    *out << closer.name;
+}
+
+class FailureEndTest : public UiTest, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(FailureEndTest, EndsTheRunWithStatusOne)
+{
+    const ResourceTree tree(QByteArray(), ResourceTree::Images::linked);
+    openWindowIn(tree.path());
+    handOver();
+    auto* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+
+    QTimer::singleShot(0, box, [this, box] { GetParam().close(*window, *box); });
+    QTimer no_answer;
+    no_answer.setSingleShot(true);
+    QObject::connect(&no_answer, &QTimer::timeout, [] { QCoreApplication::exit(-2); });
+    no_answer.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, FailureEndTest, ::testing::ValuesIn(closers),
+                         [](const ::testing::TestParamInfo<Closer>& closer) { return std::string(closer.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Table, WordListFailureTest,
                          ::testing::ValuesIn(brokenResourcesAt(BrokenResource::Stage::game_opens)), caseName);

@@ -231,6 +231,15 @@ TEST_F(NamesTest, NamesShowInCapitalsAsPlainText)
     EXPECT_EQ(tooltip.toPlainText(), QStringLiteral("<B>X</B>"));
 }
 
+// A pasted name's isolates may be unpaired: a closer that opens nothing
+// would end the name's isolation, an opener left open would take its closer.
+TEST_F(NamesTest, UnpairedIsolatesInANameAreDroppedOrClosed)
+{
+    handOver(QStringLiteral("\u2069\u202Eana"), QStringLiteral("\u2067bia"));
+    EXPECT_EQ(gameLabel("player1_name")->text(), isolated(QStringLiteral("\u202EANA")));
+    EXPECT_EQ(gameLabel("player2_name")->text(), isolated(QStringLiteral("\u2067BIA\u2069")));
+}
+
 struct LongNamesCase {
     const char* label;
     QString name1;
@@ -313,6 +322,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LongNamesCase{"a short first name leaves its room", "bia", long_name + long_name, false, true},
                       LongNamesCase{"a short second name leaves its room", long_name + long_name, "bia", true, false},
                       LongNamesCase{"one long name that fits beside a short one", "Maria Eduarda Santos", "bia", false, false}));
+
+// Names that fit the 440-pixel column side by side, but not with the gap
+// that shortened names keep between them, show whole.
+TEST_F(NamesTest, TwoNamesThatFitTheColumnTogetherShowWhole)
+{
+    constexpr int column = 440;
+    constexpr int gap_of_shortened_names = 20;
+    const QFontMetrics metrics(gameLabel("player1_name")->font());
+    const auto width = [&metrics](const QString& name) { return metrics.horizontalAdvance(isolated(name.toUpper())); };
+    const QString name1 = QStringLiteral("Maria Eduarda");
+    QString name2 = QStringLiteral("Joao Guilherme");
+    while (!name2.isEmpty() && width(name1) + width(name2) > column)
+        name2.chop(1);
+    ASSERT_GT(width(name1) + width(name2), column - gap_of_shortened_names)
+        << "in this font no start of \"Joao Guilherme\" fills the column beside \"Maria Eduarda\"";
+
+    handOver(name1, name2);
+    EXPECT_EQ(gameLabel("player1_name")->text(), isolated(name1.toUpper()));
+    EXPECT_EQ(gameLabel("player2_name")->text(), isolated(name2.toUpper()));
+    const auto area = [this](const char* name) {
+        const QLabel* label = gameLabel(QString::fromLatin1(name));
+        return QRect(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+    };
+    EXPECT_LT(area("player1_name").right(), area("player2_name").left());
+}
 
 struct ScoreCase {
     int score1;

@@ -255,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
     Game, RevealedWordTest,
     ::testing::Values(RevealCase{"decomposed_accents", QByteArray("e\u0301e\u0301e"), QStringLiteral("ÉÉE")},
                       RevealCase{"right_to_left_override", QByteArray("\u202eabcd"), QStringLiteral("\u202eABCD")},
+                      // An isolate's closer that opens nothing would end the
+                      // isolation at once, and leave the override to reorder
+                      // the closing mark; an opener left open would take the
+                      // isolation's closer for its own.
+                      RevealCase{"unpaired_isolate_closer", QByteArray("\u2069\u202eabc"), QStringLiteral("\u202eABC")},
+                      RevealCase{"isolate_left_open", QByteArray("\u2067abcd"), QStringLiteral("\u2067ABCD\u2069")},
                       RevealCase{"hebrew", QByteArray("\u05e9\u05dc\u05d5\u05dd\u05d0"),
                                  QStringLiteral("\u05e9\u05dc\u05d5\u05dd\u05d0")}),
     [](const ::testing::TestParamInfo<RevealCase>& c) { return std::string(c.param.label); });

@@ -13,14 +13,16 @@
 #include "viewMenu.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -190,14 +192,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"Ctrl+Shift and the keypad's Enter", "ana", "bia", Trigger::keypad_enter_in_field,
                                 Qt::ControlModifier | Qt::ShiftModifier}));
 
-// A name has no length limit: a pasted name is kept whole, past Qt's
-// default of 32,767 characters.
+// A pasted name of up to 100,000 characters is kept whole, past Qt's
+// default of 32,767 characters, and nothing is said of it.
 TEST_F(MenuTest, AFieldKeepsAPastedNameWhole)
 {
     const QString name(100'000, QLatin1Char('a'));
     nameField(0)->insert(name);
     EXPECT_EQ(nameField(0)->text(), name);
-    EXPECT_EQ(nameField(1)->maxLength(), std::numeric_limits<int>::max());
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// A longer paste would cost the field gigabytes and seconds: it is cut at
+// 100,000 characters, and a tooltip under the field says so.
+TEST_F(MenuTest, ALongerPasteIsCutAndTheCutIsShown)
+{
+    const QString pasted = QString(100'000, QLatin1Char('a')) + QString(16 * (1 << 20) - 100'000, QLatin1Char('b'));
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::mouseClick(nameField(0), Qt::LeftButton);
+    QTest::keyClick(nameField(0), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(nameField(0)->text(), pasted.left(100'000));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Um nome tem no máximo 100.000 caracteres: o resto ficou de fora."));
+    QGuiApplication::clipboard()->clear();
 }
 
 // The block of captions and fields lies between the title and Play with

@@ -18,6 +18,12 @@ constexpr qsizetype tooltip_units = 2048;
 
 const QString ellipsis(QChar(0x2026));
 
+// The bidirectional isolates.
+constexpr char16_t left_to_right_isolate = 0x2066;
+constexpr char16_t right_to_left_isolate = 0x2067;
+constexpr char16_t first_strong_isolate = 0x2068;
+constexpr char16_t pop_isolate = 0x2069;
+
 // The first `clusters` grapheme clusters of text, within its first `units`
 // code units: a cluster may hold any number of combining marks.
 QString startOf(const QString& text, int clusters, qsizetype units)
@@ -65,7 +71,26 @@ QString wrappedToolTip(const QString& name)
 
 QString isolated(const QString& text)
 {
-    return QChar(0x2068) + text + QChar(0x2069);
+    // A closer without its opener would end the outer isolate early, and
+    // an opener without its closer would take the outer closer for its own:
+    // either way what follows the text would be reordered with it. Unpaired
+    // closers are dropped, unclosed openers closed at the end; the outer
+    // closer ends whatever embeddings and overrides are still open.
+    QString inside;
+    inside.reserve(text.size() + 2);
+    int open_isolates = 0;
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code == pop_isolate && open_isolates == 0)
+            continue;
+        if (code == pop_isolate)
+            --open_isolates;
+        else if (code == left_to_right_isolate || code == right_to_left_isolate || code == first_strong_isolate)
+            ++open_isolates;
+        inside += character;
+    }
+    inside += QString(open_isolates, QChar(pop_isolate));
+    return QChar(first_strong_isolate) + inside + QChar(pop_isolate);
 }
 
 QString oneLine(QString name)
@@ -78,7 +103,7 @@ QString oneLine(QString name)
 }
 
 void showNames(QLabel& label1, QLabel& label2, const QString& typed1, const QString& typed2, int least_width,
-               int row_width)
+               int row_width, int gap)
 {
     // Composed, so that accents sit on their letters when drawn unshaped.
     const QString name1 = typed1.normalized(QString::NormalizationForm_C);
@@ -90,11 +115,12 @@ void showNames(QLabel& label1, QLabel& label2, const QString& typed1, const QStr
     const int width1 = std::max(label1.sizeHint().width(), least_width);
     const int width2 = std::max(label2.sizeHint().width(), least_width);
     if (width1 + width2 > row_width) {
-        const int half = row_width / 2;
-        const int room1 = width1 <= half ? width1 : (width2 <= half ? row_width - width2 : half);
+        const int shared = row_width - gap;
+        const int half = shared / 2;
+        const int room1 = width1 <= half ? width1 : (width2 <= half ? shared - width2 : half);
         const QFontMetrics metrics(label1.font());
         label1.setText(isolated(metrics.elidedText(shown1, Qt::ElideRight, room1)));
-        label2.setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, row_width - room1)));
+        label2.setText(isolated(metrics.elidedText(shown2, Qt::ElideRight, shared - room1)));
     }
     label1.setToolTip(wrappedToolTip(name1));
     label2.setToolTip(wrappedToolTip(name2));

@@ -14,13 +14,15 @@ QString oneLine(QString name);
 
 // First-strong isolation: whatever direction the text takes from its own
 // letters, or from controls pasted into it, stays inside it and never
-// reaches the marks or the row around it.
+// reaches the marks or the row around it. Isolates that the text leaves
+// unpaired are paired or dropped, so that none can end the isolation early.
 QString isolated(const QString& text);
 
 // Puts the two names into their labels, which share one row `row_width`
-// wide: two long names are shortened so that they never overlap, and a
-// short name leaves its room to the other. Each label takes at least
-// `least_width` (its score below it), and the whole names go into the
-// tooltips.
+// wide: two names that do not fit it side by side are shortened, so that
+// they never overlap and keep `gap` free between them, and a short name
+// leaves its room to the other. Names that fit are shown whole. Each label
+// takes at least `least_width` (its score below it), and the whole names go
+// into the tooltips.
 void showNames(QLabel& label1, QLabel& label2, const QString& typed1, const QString& typed2, int least_width,
-               int row_width);
+               int row_width, int gap);

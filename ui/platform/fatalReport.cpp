@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 
 void writeFatalLine(const QString& message)
@@ -16,4 +17,9 @@ QMessageBox* makeFatalBox(const QString& message, QWidget* parent)
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quelvo"), message, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     return box;
+}
+
+void keepRunningWithoutStandardError()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -11,6 +11,11 @@ class QWidget;
 
 void writeFatalLine(const QString& message);
 
+// Standard error may be a pipe whose reader has gone: a failure's line is
+// then lost, but the box must still show and the run end with status 1,
+// not be killed by SIGPIPE at the first write. Called first thing in main.
+void keepRunningWithoutStandardError();
+
 // Writes the line and makes the box, not yet shown: a Qt child of `parent`,
 // or, without one, a window of its own that the caller owns.
 QMessageBox* makeFatalBox(const QString& message, QWidget* parent);

@@ -1,73 +1,107 @@
 #include "windowIcon.h"
 
 #include "appId.h"
-#include "pathResolver.h"
+#include "imageCatalogue.h"
+#include "pngPixels.h"
+#include "regularFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 // The sizes that the package installs, as the icon theme's folders name them.
 constexpr std::array icon_sizes{16, 22, 24, 32, 48, 64, 128, 256};
 
-QString installedFile(int size)
+#ifdef QUELVO_ICONS_FROM_BINDIR
+// The package's own icons lie beside its data, wherever the install tree
+// has been moved: found from the running executable, never from the
+// working directory.
+QString packagedIconFolder()
 {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || exe.empty())
+        return {};
     return QString::fromStdString(
-        resource_path(QStringLiteral("../icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(quelvo_app_id).toStdString()));
+        (exe.parent_path() / QUELVO_ICONS_FROM_BINDIR / "hicolor").lexically_normal().string());
+}
+#endif
+
+// The XDG base directories' data folders, in the order of their weight; a
+// relative path is ignored, as the XDG rules for those variables ask, so
+// that no folder depends on the working directory.
+QStringList dataFolders()
+{
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() && !qEnvironmentVariable("HOME").isEmpty())
+        home = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList folders;
+    for (const QString& folder : QStringList{home} + system.split(QLatin1Char(':')))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    return folders;
 }
 
-// The icons installed beside the data directory, each size read from its
-// own path: no folder is listed, and a size that is missing is left out
-// without a word.
-QIcon installedIcon()
+QStringList iconFolders()
 {
-    QIcon icon;
-    for (const int size : icon_sizes) {
-        QFile file(installedFile(size));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        // Read as PNG, as the game's images are, so that no image plugin is loaded.
-        QImageReader reader(&file, "png");
-        reader.setAutoDetectImageFormat(false);
-        if (const QImage image = reader.read(); image.size() == QSize(size, size))
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    QStringList folders;
+#ifdef QUELVO_ICONS_FROM_BINDIR
+    if (const QString packaged = packagedIconFolder(); !packaged.isEmpty())
+        folders << packaged;
+#endif
+    for (const QString& data : dataFolders())
+        folders << data + QStringLiteral("/icons/hicolor");
+    return folders;
 }
 
-// The icon theme's, for a tree without installed icons. The theme engine
-// answers a size with its nearest folder (22 px for 24), so only the sizes
-// that it has exactly are kept: each size once, none scaled.
-QIcon themeIcon()
+// One size of the icon, read and decoded as the catalogue reads each game
+// image; null when missing or broken, or not of that size.
+QImage iconOfSize(const QString& folder, int size)
 {
-    const QIcon theme = QIcon::fromTheme(quelvo_app_id);
+    const QSize square(size, size);
+    const QString path = QStringLiteral("%1/%2x%2/apps/%3.png").arg(folder).arg(size).arg(quelvo_app_id);
+    const RegularFile file = RegularFile::read(QFile::encodeName(path).toStdString(), PngPixels::longestFile(square));
+    if (file.refusal() != RegularFile::Refusal::none)
+        return {};
+    QImage image = ImageCatalogue::decodePng(file.bytes(), square).image;
+    return image.size() == square ? image : QImage();
+}
+
+QIcon iconIn(const QString& folder)
+{
     QIcon icon;
-    if (theme.isNull())
-        return icon;
     for (const int size : icon_sizes)
-        if (const QPixmap pixmap = theme.pixmap(QSize(size, size), 1.0); pixmap.size() == QSize(size, size))
-            icon.addPixmap(pixmap);
+        if (const QImage image = iconOfSize(folder, size); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
     return icon;
-}
-
-QIcon lookUp()
-{
-    const QIcon installed = installedIcon();
-    return installed.isNull() ? themeIcon() : installed;
 }
 
 } // namespace
+
+QIcon WindowIcon::lookUp()
+{
+    for (const QString& folder : iconFolders())
+        if (QIcon icon = iconIn(folder); !icon.isNull())
+            return icon;
+    return {};
+}
 
 WindowIcon::WindowIcon(QWidget& window)
     : QObject(&window)

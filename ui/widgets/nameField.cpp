@@ -1,12 +1,14 @@
 #include "nameField.h"
 
 #include "artContract.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
 #include <QPalette>
-
-#include <limits>
+#include <QToolTip>
 
 namespace {
 
@@ -23,8 +25,12 @@ const QColor field_text{art::light_ink};
 NameField::NameField(QWidget* parent)
     : QLineEdit(parent)
 {
-    // A name has no length limit: Qt's default cuts it at 32,767 characters.
-    setMaxLength(std::numeric_limits<int>::max());
+    // Laying out its text costs the field some 60 bytes and 0.2 µs a
+    // character, so a paste of millions froze the menu and took gigabytes.
+    // The cut lies far past Qt's default of 32,767 characters and past all
+    // that the score row and its tooltip show of a name.
+    setMaxLength(longest_name);
+    connect(this, &QLineEdit::inputRejected, this, &NameField::showCut);
     QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
     // As on the game screen: a name is drawn glyph by glyph, no ligatures.
     font.setStyleStrategy(QFont::PreferNoShaping);
@@ -49,4 +55,11 @@ void NameField::paintEvent(QPaintEvent* event)
     painter.fillRect(whole.left(), whole.bottom() - edge_width + 1, whole.width(), edge_width, edge_colour);
     painter.fillRect(whole.left(), whole.top(), edge_width, whole.height(), edge_colour);
     painter.fillRect(whole.right() - edge_width + 1, whole.top(), edge_width, whole.height(), edge_colour);
+}
+
+void NameField::showCut()
+{
+    QToolTip::showText(
+        mapToGlobal(rect().bottomLeft()),
+        qtText(words::name_cut).arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(longest_name)), this);
 }
