@@ -85,65 +85,67 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageCatalogueRefusal,
-    ::testing::Values(
-        RefusalCase{"a FIFO",
-                    [](const QString& images) {
-                        const QString fifo = images + "/semi-correct-tile/semi-correct-b.png";
-                        QFile::remove(fifo);
-                        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
-                    },
-                    "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
-        RefusalCase{"a tile one pixel wider than its place",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {86, 85}, "PNG");
-                    },
-                    "images/wrong-tile/wrong-tile-õ.png", "tem 86 × 85 pixels; no máximo 85 × 85 é o esperado"},
-        RefusalCase{"a tile of the @2x set one pixel over twice its place",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {170, 171}, "PNG");
-                    },
-                    "images/wrong-tile/wrong-tile-õ@2x.png", "tem 170 × 171 pixels; no máximo 170 × 170 é o esperado",
-                    2},
-        // Empty image data chunks, 256 KiB of them: the bound is on what draws.
-        RefusalCase{"a tile whose image data is longer than its pixels may need",
-                    [](const QString& images) {
-                        const QString tile = images + "/right-tile/right-tile-d.png";
-                        QFile file(tile);
-                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                        const QByteArray padded = png_surgery::withChunks(
-                            file.readAll(), png_surgery::chunk("IDAT", QByteArray()).repeated(256 * 1024 / 12),
-                            png_surgery::Where::before_image_data);
-                        file.close();
-                        replaceWith(tile, padded);
-                    },
-                    "images/right-tile/right-tile-d.png",
-                    QStringLiteral("tem mais de %1 bytes")
-                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                 .toString(static_cast<qlonglong>(PngPixels::longestFile({85, 85}))))},
-        RefusalCase{"a tile with more text than a file may pass over",
-                    [](const QString& images) {
-                        const QString tile = images + "/right-tile/right-tile-e.png";
-                        QFile file(tile);
-                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                        const QByteArray padded = png_surgery::withChunks(
-                            file.readAll(), png_surgery::chunk("tEXt", QByteArray(1 << 20, 'x')).repeated(4),
-                            png_surgery::Where::before_image_data);
-                        file.close();
-                        replaceWith(tile, padded);
-                    },
-                    "images/right-tile/right-tile-e.png",
-                    QStringLiteral("tem mais de 4.194.304 bytes em blocos que não desenham nada")},
-        RefusalCase{"a later right tile and an earlier semi-correct tile",
-                    [](const QString& images) {
-                        replaceWith(images + "/right-tile/right-tile-ç.png", "");
-                        replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
-                    },
-                    "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
-        RefusalCase{"a BMP named .png is not read",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
-                    },
-                    "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
+    ::testing::Values(RefusalCase{"a FIFO",
+                                  [](const QString& images) {
+                                      const QString fifo = images + "/semi-correct-tile/semi-correct-b.png";
+                                      QFile::remove(fifo);
+                                      ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+                                  },
+                                  "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
+                      RefusalCase{"a tile one pixel wider than its place",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {86, 85}, "PNG");
+                                  },
+                                  "images/wrong-tile/wrong-tile-õ.png",
+                                  "tem 86 × 85 pixels; no máximo 85 × 85 é o esperado"},
+                      RefusalCase{"a tile of the @2x set one pixel over twice its place",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {170, 171}, "PNG");
+                                  },
+                                  "images/wrong-tile/wrong-tile-õ@2x.png",
+                                  "tem 170 × 171 pixels; no máximo 170 × 170 é o esperado", 2},
+                      // Empty image data chunks, 256 KiB of them: the bound is on what draws.
+                      RefusalCase{"a tile whose image data is longer than its pixels may need",
+                                  [](const QString& images) {
+                                      const QString tile = images + "/right-tile/right-tile-d.png";
+                                      QFile file(tile);
+                                      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                                      const QByteArray padded = png_surgery::withChunks(
+                                          file.readAll(),
+                                          png_surgery::chunk("IDAT", QByteArray()).repeated(256 * 1024 / 12),
+                                          png_surgery::Where::before_image_data);
+                                      file.close();
+                                      replaceWith(tile, padded);
+                                  },
+                                  "images/right-tile/right-tile-d.png",
+                                  QStringLiteral("tem mais de %1 bytes")
+                                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                               .toString(static_cast<qlonglong>(PngPixels::longestFile({85, 85}))))},
+                      RefusalCase{"a tile with more text than a file may pass over",
+                                  [](const QString& images) {
+                                      const QString tile = images + "/right-tile/right-tile-e.png";
+                                      QFile file(tile);
+                                      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                                      const QByteArray padded = png_surgery::withChunks(
+                                          file.readAll(),
+                                          png_surgery::chunk("tEXt", QByteArray(1 << 20, 'x')).repeated(4),
+                                          png_surgery::Where::before_image_data);
+                                      file.close();
+                                      replaceWith(tile, padded);
+                                  },
+                                  "images/right-tile/right-tile-e.png",
+                                  QStringLiteral("tem mais de 4.194.304 bytes em blocos que não desenham nada")},
+                      RefusalCase{"a later right tile and an earlier semi-correct tile",
+                                  [](const QString& images) {
+                                      replaceWith(images + "/right-tile/right-tile-ç.png", "");
+                                      replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
+                                  },
+                                  "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
+                      RefusalCase{"a BMP named .png is not read",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
+                                  },
+                                  "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
 
 // A missing @2x file is no refusal: its 1x file stands in, at its size.
 TEST(ImageCatalogueHighDensity, AMissingTwoTimesFileIsReplacedByItsOneTimesFile)
