@@ -1,7 +1,9 @@
+#include "afterFirstFrame.h"
 #include "commandLine.h"
 #include "fatalReport.h"
 #include "platformStart.h"
 #include "viewInterface.h"
+#include "viewJogo.h"
 #include "windowIcon.h"
 
 #include <QApplication>
@@ -39,8 +41,9 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
 
     // The first frame comes with the event loop, already as the menu; the
-    // window icon follows it.
+    // window icon and the game screen's text follow it.
     new WindowIcon(*window);
+    new AfterFirstFrame(*window, [game = window->game] { game->prepareText(); });
     window->show();
     return application->exec();
 }
