@@ -135,10 +135,12 @@ class Sway:
 
     def _own(self, path):
         """Gives sway's user what the test made for it: a file or a whole tree."""
-        if self.user:
-            for folder, _, files in os.walk(path):
-                for name in [folder] + [os.path.join(folder, f) for f in files]:
-                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
+        if not self.user:
+            return path
+        os.lchown(path, self.user.pw_uid, self.user.pw_gid)
+        for folder, folders, files in os.walk(path):
+            for name in folders + files:
+                os.lchown(os.path.join(folder, name), self.user.pw_uid, self.user.pw_gid)
         return path
 
     def expose(self, path):
