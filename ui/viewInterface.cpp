@@ -56,6 +56,12 @@ InterfaceJogador::InterfaceJogador()
     main_menu->raise();
     main_menu->open();
 
+    // A window of fixed size has nothing to maximise: the title bar offers
+    // only minimise and close, whoever draws it. Set before the window is
+    // first shown, since new flags would map it anew.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
     // Ctrl+Q is taken from the key path before any widget of the window
     // sees it, rather than as a window shortcut: Qt matches a shortcut only
     // while it takes the window for the active one, and on Wayland a window
