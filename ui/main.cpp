@@ -1,4 +1,5 @@
 #include "commandLine.h"
+#include "frameSizeHints.h"
 #include "platformStart.h"
 #include "viewInterface.h"
 #include "windowIcon.h"
@@ -40,5 +41,6 @@ int main(int argc, char* argv[])
     // window icon follows it.
     new WindowIcon(*window);
     window->show();
+    declareFrameSize(*window);
     return application->exec();
 }

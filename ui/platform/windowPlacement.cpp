@@ -1,5 +1,7 @@
 #include "windowPlacement.h"
 
+#include "frameSizeHints.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -14,6 +16,7 @@ void keepOnScreen(QWidget& window)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         window.hide();
         window.show();
+        declareFrameSize(window);
         return;
     }
     const QScreen* screen = window.screen();
