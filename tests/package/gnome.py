@@ -23,8 +23,9 @@ program on its PATH, as an installed game's, so that the shell matches the
 window to the entry by its app id. Before any key, on the menu
 and again on the game screen, the test checks that the whole window and its
 title bar lie on the output and below the top bar, that the window has its
-fixed size, and that a screenshot shows the screen there. Then a guess finds
-the word, and Ctrl+Q ends the run with status 0 and nothing on standard
+fixed size, and that a screenshot shows the screen there; the window must
+not move at the keys that follow (GNOME would have held back its placement
+until the window drew anew). Then a guess finds the word, and Ctrl+Q ends the run with status 0 and nothing on standard
 error. The first frames are saved as WORK_DIR/gnome/menu.png and game.png;
 --docs DIR copies the end of the match to DIR/gnome.png.
 
@@ -388,12 +389,17 @@ def play(gnome, proc, art, last):
         return window
 
     title_at = (350, 45 + art["title.png"].height // 2)
-    placed(qs.MENU_TITLE, qs.MENU_SIZE, lambda s: s.find_centred(art["title.png"], *title_at), "menu")
+    menu = placed(qs.MENU_TITLE, qs.MENU_SIZE, lambda s: s.find_centred(art["title.png"], *title_at), "menu")
 
     gnome.keys("Tab")
     gnome.type("Ana")
     gnome.keys("Tab")
     gnome.type("Bruno")
+    # Where GNOME showed the first frame is where the window stays: a key
+    # that makes the window draw anew must not be what places it.
+    frame = gnome.window(qs.MENU_TITLE)["frame"]
+    check(frame == menu["frame"], f"the menu moved at the first keys, from {menu['frame']} to {frame}:"
+          " GNOME had placed it only once it drew a new frame")
     gnome.keys("Return")
     window = placed(qs.GAME_TITLE, qs.GAME_SIZE, lambda s: qs.Board.seen(s, art), "game")
 
