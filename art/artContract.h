@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "gameNumbers.h"
+
 // What the screens and the artwork generator agree on: the colours, the
 // layout numbers of the two screens, the letters that have tiles, the path
 // of every image, and the application's id. The screens lay themselves out
@@ -48,8 +50,8 @@ inline constexpr int overlay_centre_x = screen_width / 2;
 // The game screen: the score row 35 below the title, the board 65 below the
 // score row; the notices centred 210 below the inner area's top, the two end
 // texts at 95 % and at 100 % of its height.
-inline constexpr int board_rows = 6;
-inline constexpr int board_columns = 5;
+inline constexpr int board_rows = game::rows;
+inline constexpr int board_columns = game::word_length;
 inline constexpr int score_row_gap = 35;
 inline constexpr int board_gap = 65;
 inline constexpr int notice_centre_y = frame_padding_y + 210;

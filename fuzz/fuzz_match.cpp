@@ -25,8 +25,8 @@
 namespace {
 
 constexpr size_t seed_length = 8;
-constexpr size_t entry_length = 5;
-constexpr int guesses_per_match = 6;
+constexpr size_t entry_length = game::word_length;
+constexpr int guesses_per_match = game::rows;
 // Enough for a few matches; more would only slow each input down.
 constexpr size_t most_entries = 6 * guesses_per_match;
 

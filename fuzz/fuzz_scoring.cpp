@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr size_t entry_length = 5;
+constexpr size_t entry_length = game::word_length;
 
 std::unique_ptr<icu::Transliterator> folder;
 

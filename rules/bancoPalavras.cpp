@@ -10,6 +10,7 @@
 
 #include <unicode/utf8.h>
 
+#include "gameNumbers.h"
 #include "randomGenerator.h"
 #include "regularFile.h"
 #include "wordForms.h"
@@ -27,7 +28,7 @@ constexpr std::size_t longest_line = 1024;
 // 1.6 s; the shipped list has none.
 constexpr std::size_t most_unusual_bytes = std::size_t{32} << 10;
 // The hidden words' length, whose words are sorted out while reading.
-constexpr std::size_t play_length = 5;
+constexpr std::size_t play_length = game::word_length;
 // Room for the words at the outset: the shipped list's lines average 10.9
 // bytes, so a list of Portuguese words seldom needs more, and the room kept
 // beyond the words stays small.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bancoPalavras.h"
+#include "gameNumbers.h"
 #include "matchView.h"
 #include "pathResolver.h"
 #include "randomGenerator.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int hidden_word_length = 5;
-constexpr int guesses_per_match = 6;
 // Never a character of a folded word: stands for an entry byte that is not
 // an ASCII letter, or a position past the end of the entry.
 constexpr char32_t no_letter = 0xFFFFFFFF;
@@ -42,7 +41,7 @@ void Quelvo::novaPartida()
 {
     // Both forms are ready before anything changes, so a failure leaves the
     // controller as it was.
-    std::string hidden = word_base->getRandomWord(hidden_word_length);
+    std::string hidden = word_base->getRandomWord(game::word_length);
     std::string folded;
     WordForms::appendFoldedForm(hidden, folded);
     random_word = std::move(hidden);
@@ -82,7 +81,7 @@ void Quelvo::verifyEntry(const std::string& entry)
     const int first = players_list[0].getScore();
     const int second = players_list[1].getScore();
     interface.refreshScore(first, second);
-    if (turn_counter >= guesses_per_match) {
+    if (turn_counter >= game::rows) {
         endMatch(first > second ? 0 : first < second ? 1 : draw_result, false);
         return;
     }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "gameNumbers.h"
+
 // The notices of the game screen, by the code the view is given.
 enum Notification {
     five_letters_notice = 0,
@@ -11,16 +13,11 @@ enum Notification {
     draw_notice = 3,
 };
 
-// What one letter of a guess earns.
-constexpr int hit_absent = 0;
-constexpr int hit_elsewhere = 5;
-constexpr int hit_right = 10;
-
 // The winner code of a match that ended level; 0 and 1 name the winner.
 constexpr int draw_result = 2;
 
 // One hit value per letter of a guess, leftmost first.
-using HitList = std::array<int, 5>;
+using HitList = std::array<int, game::word_length>;
 
 // What the match controller reports to the screen that shows the match. The
 // controller holds its view by reference and never asks it anything back.

@@ -2,7 +2,10 @@
 
 #include "artContract.h"
 #include "artworkPainter.h"
+#include "playerWords.h"
+#include "qtText.h"
 
+#include <array>
 #include <stdexcept>
 #include <string_view>
 
@@ -41,14 +44,14 @@ ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
 
     add(underImages(art::title_image), painter.title());
     // The game screen's notices share one centre and may be up together.
-    std::vector<QImage> notices = painter.noticeStack({
-        {QStringLiteral("a palavra precisa de 5 letras"), Tone::warning},
-        {QStringLiteral("palavra fora da lista"), Tone::warning},
-        {QString::fromUtf8("vit\u00f3ria!"), Tone::victory},
-        {QStringLiteral("empate!"), Tone::draw},
-    });
+    // The notices are drawn in lower case, in the order of their codes.
+    constexpr std::array<Tone, 4> tones{Tone::warning, Tone::warning, Tone::victory, Tone::draw};
+    std::vector<ArtworkPainter::Notice> stack;
+    for (std::size_t code = 0; code < tones.size(); ++code)
+        stack.push_back({qtText(words::notices.at(code)).toLower(), tones[code]});
+    std::vector<QImage> notices = painter.noticeStack(stack);
     for (std::size_t code = 0; code < notices.size(); ++code)
-        add(underImages(art::notice_images.at(code)), std::move(notices[code]));
+        add(underImages(art::notice_images.at(code)), std::move(notices[code]), stack[code].text);
 
     add(underImages(art::empty_tile_image), painter.tile(State::empty, QString()));
     add(tilePath(art::empty_tile_prefix, text(art::selected_row_key)), painter.tile(State::selected_row, QString()));
@@ -61,14 +64,20 @@ ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
         add(tilePath(art::wrong_tile_prefix, letter), painter.tile(State::wrong, letter));
     }
 
-    add(underImages(art::player1_caption_image), painter.caption(QStringLiteral("Jogador 1")));
-    add(underImages(art::player2_caption_image), painter.caption(QStringLiteral("Jogador 2")));
-    add(underImages(art::names_warning_image), painter.notice(QStringLiteral("digite o nome dos dois jogadores"), Tone::warning));
-    add(underImages(art::play_button_image), painter.playButton(false));
-    add(underImages(art::play_button_mouseover_image), painter.playButton(true));
+    for (const auto& [image, caption] : {std::pair{art::player1_caption_image, words::player1_caption},
+                                         {art::player2_caption_image, words::player2_caption}})
+        add(underImages(image), painter.caption(qtText(caption)), qtText(caption));
+    const QString names_notice = qtText(words::names_notice).toLower();
+    add(underImages(art::names_warning_image), painter.notice(names_notice, Tone::warning), names_notice);
+    const QString play = qtText(words::play_button).toUpper();
+    add(underImages(art::play_button_image), painter.playButton(play, false), play);
+    add(underImages(art::play_button_mouseover_image), painter.playButton(play, true), play);
 }
 
-void ArtworkCatalogue::add(const QString& path, QImage image) { catalogue.push_back({path, std::move(image)}); }
+void ArtworkCatalogue::add(const QString& path, QImage image, const QString& words)
+{
+    catalogue.push_back({path, std::move(image), words});
+}
 
 const QImage& ArtworkCatalogue::image(const QString& path) const
 {

@@ -16,6 +16,7 @@ public:
     struct Entry {
         QString path;
         QImage image;
+        QString words; // the words drawn into it, as drawn; none for most
     };
 
     explicit ArtworkCatalogue(const ArtworkPainter& painter);
@@ -31,7 +32,7 @@ public:
     const QImage& image(const QString& path) const;
 
 private:
-    void add(const QString& path, QImage image);
+    void add(const QString& path, QImage image, const QString& words = {});
 
     std::vector<Entry> catalogue;
 };

@@ -328,7 +328,7 @@ QImage ArtworkPainter::caption(const QString& text) const
     return image;
 }
 
-QImage ArtworkPainter::playButton(bool hovered) const
+QImage ArtworkPainter::playButton(const QString& label, bool hovered) const
 {
     using artwork_budget::button_height;
     using artwork_budget::button_width;
@@ -346,7 +346,6 @@ QImage ArtworkPainter::playButton(bool hovered) const
     painter.drawRoundedRect(top_face, button_radius, button_radius);
 
     const QFont font = letterFont(button_text_size);
-    const QString label = QStringLiteral("JOGAR");
     const QPainterPath words = textPath(label, font);
     const QRectF bounds = words.boundingRect();
     const QPointF origin(top_face.center().x() - bounds.center().x(), top_face.center().y() + capHeight(font) / 2.0);

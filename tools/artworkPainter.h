@@ -37,7 +37,7 @@ public:
     std::vector<QImage> noticeStack(const std::vector<Notice>& notices) const;
     QImage title() const;
     QImage caption(const QString& text) const;
-    QImage playButton(bool hovered) const;
+    QImage playButton(const QString& label, bool hovered) const;
     // The application icon, size x size; up to 32 px a simpler drawing fitted
     // to the pixel grid, so that the Q stays legible in menus and panels.
     QImage icon(int size) const;

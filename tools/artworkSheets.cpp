@@ -4,6 +4,9 @@
 #include "artworkBudget.h"
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
+#include "gameNumbers.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <QFont>
 #include <QImage>
@@ -208,7 +211,7 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
 
     struct ScoredRow {
         QString word;
-        int hits[5];
+        int hits[b::board_columns];
     };
     const ScoredRow scored[] = {
         {QStringLiteral("terra"), {0, 0, 0, 0, 5}},
@@ -223,9 +226,9 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
         for (int column = 0; column < b::board_columns; ++column) {
             const int hit = scored[row].hits[column];
             const QString letter = scored[row].word.mid(column, 1);
-            board[row][column] = hit == 10  ? QStringLiteral("right-tile/right-tile-%1.png").arg(letter)
-                                 : hit == 5 ? QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter)
-                                            : QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter);
+            board[row][column] = hit == hit_right ? QStringLiteral("right-tile/right-tile-%1.png").arg(letter)
+                : hit == hit_elsewhere            ? QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter)
+                                                  : QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter);
         }
     if (!match_ended)
         board[3] = {QStringLiteral("empty-tile/empty-tile-c.png"), QStringLiteral("empty-tile/empty-tile-a.png"),
@@ -242,10 +245,10 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
         paint.setPen(text_colour);
         paint.setFont(pointFont(QStringLiteral("Fira Code"), 16));
         paint.drawText(QRect(0, b::end_word_centre_y - b::end_word_height / 2, b::screen_width, b::end_word_height),
-                       Qt::AlignCenter, QStringLiteral("A palavra correta era \"CAMPO\""));
+                       Qt::AlignCenter, qtText(words::revealed_word_shown).arg(QStringLiteral("CAMPO")));
         paint.setFont(pointFont(QStringLiteral("Fira Code"), 12));
         paint.drawText(QRect(0, b::end_hint_centre_y - b::end_hint_height / 2, b::screen_width, b::end_hint_height),
-                       Qt::AlignCenter, QStringLiteral("Pressione qualquer tecla para jogar novamente."));
+                       Qt::AlignCenter, qtText(words::play_again));
     }
     return screen;
 }

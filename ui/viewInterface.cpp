@@ -1,5 +1,6 @@
 #include "viewInterface.h"
 
+#include "fatalReport.h"
 #include "imageCatalogue.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
-#include <cstdio>
 #include <latch>
 #include <utility>
 
@@ -116,10 +116,7 @@ void InterfaceJogador::keyPressEvent(QKeyEvent* event)
 
 void InterfaceJogador::stopRun(const QString& message)
 {
-    std::fprintf(stderr, "quelvo: %s\n", message.toLocal8Bit().constData());
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quelvo"), message,
-                                QMessageBox::Ok, this);
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = makeFatalBox(message, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(1); });
     box->open();

@@ -6,11 +6,16 @@
 #include "announcer.h"
 #include "boardTiles.h"
 #include "controller.h"
+#include "gameNumbers.h"
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "keyTiming.h"
 #include "matchNarrator.h"
 #include "overlayShow.h"
 #include "playerNames.h"
+#include "playerWords.h"
+#include "qtText.h"
+#include "readerKeyGate.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "windowPlacement.h"
@@ -40,7 +45,6 @@ constexpr int score_blocks_gap = 20;
 constexpr QPoint notice_centre{art::overlay_centre_x, art::notice_centre_y};
 constexpr QPoint end_message_word_centre{art::overlay_centre_x, art::end_word_centre_y};
 constexpr QPoint end_message_centre{art::overlay_centre_x, art::end_hint_centre_y};
-constexpr int notice_duration_ms = 1500;
 
 constexpr int name_point_size = art::name_point_size;
 constexpr int score_point_size = art::score_point_size;
@@ -53,8 +57,7 @@ const QColor winner_colour{art::winner};
 
 const QString font_family = QStringLiteral("Fira Code");
 const QString backspace = QStringLiteral("\x08");
-const QString revealed_word_text = QStringLiteral("A palavra correta era \"%1\"");
-const QString& plain_letters = ImageCatalogue::typed_letters;
+const QString& plain_letters = ImageList::typed_letters;
 
 void setTextColour(QLabel* label, const QColor& colour)
 {
@@ -96,10 +99,13 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
 {
     setObjectName(QStringLiteral("game"));
     AccessibleScreen::expose(this, [this] { return narrator->description(); });
-    setAccessibleName(QStringLiteral("Partida"));
+    setAccessibleName(qtText(words::game_screen));
     setFocusPolicy(Qt::NoFocus); // until open: the screen beneath takes no keys
     key_timing = new KeyTiming(this);
     installEventFilter(key_timing);
+    // Installed last, it sees each press first: a screen reader's own keys
+    // never reach the timing or the screen.
+    installEventFilter(new ReaderKeyGate(this));
 
     mainframe = new ScreenFrame(this, screen_size);
     // Three rows; the board's row takes the spare height.
@@ -109,9 +115,9 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     // Siblings created later lie in front, so the creation order below is
     // the stacking order: title, score blocks, notices, board, end texts.
     // The notices' images are taken with the title; their labels come later.
-    using Screen = ImageCatalogue::Screen;
+    using Screen = ImageList::Screen;
     const auto gameImage = [&images](std::string_view path) {
-        return images.image(Screen::game, ImageCatalogue::path(path));
+        return images.image(Screen::game, ImageList::path(path));
     };
     title_image = gameImage(art::title_image);
     five_letters_warning_image = gameImage(art::notice_images[five_letters_notice]);
@@ -119,7 +125,7 @@ Game::Game(QWidget* parent_container, InterfaceJogador& window, ImageCatalogue& 
     correct_word_warning_image = gameImage(art::notice_images[correct_word_notice]);
     draw_warning_image = gameImage(art::notice_images[draw_notice]);
     QLabel* title = imageLabel(mainframe, title_image);
-    title->setAccessibleName(QStringLiteral("Quelvo"));
+    title->setAccessibleName(qtText(words::game_name));
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 0, Qt::AlignTop);
 
@@ -182,16 +188,12 @@ void Game::buildScoreRow()
 
 void Game::buildNotices()
 {
-    const std::array<const QPixmap*, 4> images{&five_letters_warning_image,
-                                               &invalid_word_warning_image,
+    const std::array<const QPixmap*, 4> images{&five_letters_warning_image, &invalid_word_warning_image,
                                                &correct_word_warning_image, &draw_warning_image};
-    const std::array<QString, 4> texts{
-        QStringLiteral("A palavra precisa de 5 letras"), QStringLiteral("Palavra fora da lista"),
-        QStringLiteral("Vitória!"), QStringLiteral("Empate!")};
     for (std::size_t code = 0; code < warnings.size(); ++code) {
         QLabel* notice = imageLabel(mainframe, *images[code]);
         notice->setObjectName(QStringLiteral("warning%1").arg(code));
-        notice->setAccessibleName(texts[code]);
+        notice->setAccessibleName(qtText(words::notices[code]));
         notice->hide();
         warnings[code] = notice;
     }
@@ -199,7 +201,7 @@ void Game::buildNotices()
 
 void Game::initBoardImages(ImageCatalogue& images)
 {
-    using TileSet = ImageCatalogue::TileSet;
+    using TileSet = ImageList::TileSet;
     empty = images.tileSet(TileSet::empty);
     right = images.tileSet(TileSet::right);
     semi_correct = images.tileSet(TileSet::semi_correct);
@@ -244,13 +246,13 @@ void Game::buildEndTexts()
     end_message_word->hide();
     end_message = textLabel(mainframe, end_message_point_size);
     end_message->setObjectName(QStringLiteral("end_message"));
-    end_message->setText(QStringLiteral("Pressione qualquer tecla para jogar novamente."));
+    end_message->setText(qtText(words::play_again));
     end_message->hide();
 }
 
 void Game::open(const QString& name1, const QString& name2)
 {
-    parent.setWindowTitle(QStringLiteral("Quelvo - Game"));
+    parent.setWindowTitle(qtText(words::game_title));
     parent.setFixedSize(screen_size);
     // The two blocks share one cell; each name takes at least its score's width.
     showNames(*player1_name, *player2_name, oneLine(name1.toUpper()), oneLine(name2.toUpper()),
@@ -421,7 +423,7 @@ void Game::showNotification(int code, bool autoFade)
     // Each showing starts a timer of its own and none is ever cancelled, so
     // the earliest pending timer decides when the notice disappears.
     if (autoFade)
-        QTimer::singleShot(notice_duration_ms, notice, &QWidget::hide);
+        QTimer::singleShot(game::notice_duration_ms, notice, &QWidget::hide);
 }
 
 void Game::refreshBoard(const HitList& hit_list, const std::string& word)
@@ -473,9 +475,9 @@ void Game::notifyWinner(int player, const std::string& word, bool rightWord)
     // Composed as the names are: the text is drawn unshaped, so a
     // combining accent would not sit on its letter.
     const QString hidden = QString::fromStdString(word).toUpper().normalized(QString::NormalizationForm_C);
-    end_message_word->setText(revealed_word_text.arg(isolated(hidden)));
+    end_message_word->setText(qtText(words::revealed_word_shown).arg(isolated(hidden)));
     // Read without the quotation marks, which a reader would spell out.
-    end_message_word->setAccessibleName(QStringLiteral("A palavra correta era %1.").arg(hidden));
+    end_message_word->setAccessibleName(qtText(words::revealed_word_said).arg(hidden));
     centreOn(end_message_word, end_message_word_centre);
     OverlayShow::show(*end_message_word);
     centreOn(end_message, end_message_centre);

@@ -54,9 +54,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    using ImageSet = BoardTiles::ImageSet;
-    static constexpr int rows = 6;
-    static constexpr int columns = 5;
+    static constexpr int rows = game::rows;
+    static constexpr int columns = game::word_length;
 
     void buildScoreRow();
     void buildNotices();

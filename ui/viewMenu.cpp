@@ -4,10 +4,15 @@
 #include "accessibleScreen.h"
 #include "announcer.h"
 #include "artContract.h"
+#include "gameNumbers.h"
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "keyTiming.h"
 #include "nameField.h"
 #include "overlayShow.h"
+#include "playerWords.h"
+#include "qtText.h"
+#include "readerKeyGate.h"
 #include "screenFrame.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -25,7 +30,6 @@ constexpr int second_caption_gap = art::second_caption_gap;
 // Centre of the names notice: middle of the inner area's width, 95 px
 // below its top edge.
 constexpr QPoint names_warning_centre{art::overlay_centre_x, art::names_notice_centre_y};
-constexpr int notice_duration_ms = 1500;
 
 } // namespace
 
@@ -36,10 +40,10 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
 {
     setObjectName(QStringLiteral("main_menu"));
     AccessibleScreen::expose(this);
-    setAccessibleName(QStringLiteral("Menu principal"));
-    setAccessibleDescription(QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
+    setAccessibleName(qtText(words::menu_screen));
+    setAccessibleDescription(qtText(words::menu_help));
     const auto menuImage = [&images](std::string_view path) {
-        return images.image(ImageCatalogue::Screen::menu, ImageCatalogue::path(path));
+        return images.image(ImageList::Screen::menu, ImageList::path(path));
     };
     title_image = menuImage(art::title_image);
     player1_image = menuImage(art::player1_caption_image);
@@ -49,9 +53,12 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     play_button_image_mouseover = menuImage(art::play_button_mouseover_image);
     buildLayout();
     key_timing = new KeyTiming(this);
-    for (QObject* watched : {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name),
-                             static_cast<QObject*>(&parent)})
+    reader_key_gate = new ReaderKeyGate(this);
+    for (QObject* watched :
+         {static_cast<QObject*>(player1_name), static_cast<QObject*>(player2_name), static_cast<QObject*>(&parent)}) {
         watched->installEventFilter(key_timing);
+        watched->installEventFilter(reader_key_gate);
+    }
     parent.bindReturn([this] { popupGame(nullptr); });
 }
 
@@ -69,7 +76,7 @@ void MainMenu::buildLayout()
     grid->setRowStretch(gap_above, 1);
     grid->setRowStretch(gap_below, 1);
 
-    QLabel* title = imageLabel(title_image, QStringLiteral("Quelvo"));
+    QLabel* title = imageLabel(title_image, qtText(words::game_name));
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, title_row, 0, Qt::AlignTop);
@@ -77,7 +84,7 @@ void MainMenu::buildLayout()
     // Each caption is its field's buddy, and a sibling of it, which is how a
     // reader learns the field's name: the field has none of its own, so the
     // name is said once.
-    QLabel* caption1 = imageLabel(player1_image, QStringLiteral("Jogador 1"));
+    QLabel* caption1 = imageLabel(player1_image, qtText(words::player1_caption));
     caption1->setObjectName(QStringLiteral("player1_caption"));
     grid->addWidget(caption1, caption1_row, 0, Qt::AlignLeft);
     player1_name = new NameField(mainframe);
@@ -85,7 +92,7 @@ void MainMenu::buildLayout()
     caption1->setBuddy(player1_name);
     grid->addWidget(player1_name, field1_row, 0);
 
-    QLabel* caption2 = imageLabel(player2_image, QStringLiteral("Jogador 2"));
+    QLabel* caption2 = imageLabel(player2_image, qtText(words::player2_caption));
     caption2->setObjectName(QStringLiteral("player2_caption"));
     caption2->setContentsMargins(0, second_caption_gap, 0, 0);
     grid->addWidget(caption2, caption2_row, 0, Qt::AlignLeft);
@@ -95,7 +102,7 @@ void MainMenu::buildLayout()
     grid->addWidget(player2_name, field2_row, 0);
 
     // A label rather than a push button: no keyboard focus, no pressed look.
-    play_button = imageLabel(play_button_image, QStringLiteral("Jogar"));
+    play_button = imageLabel(play_button_image, qtText(words::play_button));
     play_button->setObjectName(QStringLiteral("play_button"));
     play_button->setCursor(Qt::PointingHandCursor);
     AccessibleButton::expose(play_button);
@@ -103,8 +110,7 @@ void MainMenu::buildLayout()
     grid->addWidget(play_button, play_row, 0, Qt::AlignBottom | Qt::AlignHCenter);
 
     // Created last among the frame's children, so it lies in front of them.
-    names_warning = imageLabel(names_warning_image,
-                               QStringLiteral("Digite o nome dos dois jogadores"));
+    names_warning = imageLabel(names_warning_image, qtText(words::names_notice));
     names_warning->setObjectName(QStringLiteral("names_warning"));
     names_warning->adjustSize();
     names_warning->hide();
@@ -121,7 +127,7 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 
 void MainMenu::open()
 {
-    parent.setWindowTitle(QStringLiteral("Quelvo - Main Menu"));
+    parent.setWindowTitle(qtText(words::menu_title));
     parent.setFixedSize(screen_size);
     names_warning->hide();
     // Holding the focus on the screen keeps Qt from focusing the first field
@@ -140,6 +146,7 @@ void MainMenu::popupGame(QEvent* /*event*/)
     }
     parent.unbindReturn();
     parent.removeEventFilter(key_timing);
+    parent.removeEventFilter(reader_key_gate);
     parent.game->show();
     parent.game->raise();
     // Hidden beneath the game screen, the menu takes no focus, keys or
@@ -156,7 +163,7 @@ void MainMenu::showNamesWarning()
     announcer->say(names_warning->accessibleName() + QLatin1Char('.'));
     // Every refusal starts its own timer; none is ever stopped, so a burst
     // of refusals hides the notice 1500 ms after the first of them.
-    QTimer::singleShot(notice_duration_ms, names_warning, &QWidget::hide);
+    QTimer::singleShot(game::notice_duration_ms, names_warning, &QWidget::hide);
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@ class ImageCatalogue;
 class InterfaceJogador;
 class KeyTiming;
 class NameField;
+class ReaderKeyGate;
 class ScreenFrame;
 class QEvent;
 class QLabel;
@@ -62,6 +63,9 @@ private:
     // window manager. A Qt child, installed on both fields and, for the
     // keys that come while neither has the focus, on the window.
     KeyTiming* key_timing = nullptr;
+    // A screen reader's own keys reach neither the fields nor the window. A
+    // Qt child, installed wherever key_timing is, after it.
+    ReaderKeyGate* reader_key_gate = nullptr;
 
     // Tells a screen reader of the names notice; owned.
     std::unique_ptr<Announcer> announcer;

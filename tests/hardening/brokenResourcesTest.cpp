@@ -5,18 +5,19 @@
 // have a scripted player reach it.
 #include "brokenResources.h"
 #include "resourceTree.h"
+#include "unprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <stdexcept>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -58,14 +59,51 @@ QProcessEnvironment environmentFor(BrokenResource::Display display)
     return environment;
 }
 
-Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResource::Display display)
+// A copy of a file in the tree, where the unprivileged user can read it.
+QString copiedInto(const ResourceTree& tree, const QString& file)
 {
+    const QString copy = tree.pathOf(QFileInfo(file).fileName());
+    if (!QFile::copy(file, copy))
+        throw std::runtime_error("cannot copy " + file.toStdString() + " into the resource tree");
+    return copy;
+}
+
+// The sanitizers' options, with the suppression files that they name
+// copied into the tree.
+QProcessEnvironment withOwnSuppressions(QProcessEnvironment environment, const ResourceTree& tree)
+{
+    for (const QString& name : environment.keys()) {
+        if (!name.endsWith(QLatin1String("SAN_OPTIONS")))
+            continue;
+        QStringList fields = environment.value(name).split(QLatin1Char(':'));
+        for (QString& field : fields)
+            if (field.startsWith(QLatin1String("suppressions=")))
+                field = QStringLiteral("suppressions=") + copiedInto(tree, field.section(QLatin1Char('='), 1));
+        environment.insert(name, fields.join(QLatin1Char(':')));
+    }
+    return environment;
+}
+
+// Root reads a file of any mode: where a case needs the modes to hold, the
+// program runs as an unprivileged user, from a copy in the tree that it is
+// given, since it may not enter the build tree.
+Outcome runIn(const ResourceTree& tree, BrokenResource::Stage stage, BrokenResource::Display display,
+              bool modes_must_hold = false)
+{
+    QString program = stage == BrokenResource::Stage::start_up ? QStringLiteral(QUELVO_EXECUTABLE)
+                                                               : QStringLiteral(QUELVO_SCRIPTED_PLAYER);
+    QProcessEnvironment environment = environmentFor(display);
     QProcess process;
+    const UnprivilegedUser& user = UnprivilegedUser::ofThisRun();
+    if (modes_must_hold && user.isSwitched()) {
+        program = copiedInto(tree, program);
+        environment = withOwnSuppressions(environment, tree);
+        user.handOver(tree.path().toStdString());
+        process.setChildProcessModifier([&user] { user.becomeInChild(); });
+    }
     process.setWorkingDirectory(tree.path());
-    process.setProcessEnvironment(environmentFor(display));
-    process.start(stage == BrokenResource::Stage::start_up ? QStringLiteral(QUELVO_EXECUTABLE)
-                                                           : QStringLiteral(QUELVO_SCRIPTED_PLAYER),
-                  QStringList());
+    process.setProcessEnvironment(environment);
+    process.start(program, QStringList());
     Outcome run;
     if (!process.waitForFinished(hang_limit_ms)) {
         process.kill();
@@ -92,12 +130,10 @@ class BrokenResourceRun : public ::testing::TestWithParam<BrokenResource> {};
 TEST_P(BrokenResourceRun, EndsWithOneLineNamingTheFileAndStatusOne)
 {
     const BrokenResource& broken = GetParam();
-    if (broken.needs_non_root && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file of mode 000; list_behind_a_file covers an unreadable list for root";
     const ResourceTree tree(broken.word_list, broken.images);
     broken.breakIt(tree);
 
-    const Outcome run = runIn(tree, broken.stage, broken.display);
+    const Outcome run = runIn(tree, broken.stage, broken.display, broken.needs_non_root);
 
     EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
     EXPECT_EQ(run.code, 1) << run.errors.toStdString();

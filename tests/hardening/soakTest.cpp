@@ -3,6 +3,7 @@
 // rules say and nothing else, and the key must have gone to the game screen;
 // memory must stay flat over the run.
 #include "boardReader.h"
+#include "gameNumbers.h"
 #include "playSession.h"
 #include "resourceTree.h"
 
@@ -42,7 +43,7 @@ constexpr int warm_up_presses = 10'000;
 constexpr long allowed_growth_kib = 8 * 1024;
 #endif
 // The end of a match stays up this long, whatever is pressed.
-constexpr quint64 end_guard_ms = 500;
+constexpr quint64 end_guard_ms = game::end_guard_ms;
 
 // A small list: a few five-letter words, one of them accented, so that
 // matches end often, both on a found word and after six guesses.

@@ -8,8 +8,11 @@ sway runs headless on one 1280x1024 output, with no input devices of its
 own; keys come through wtype (the virtual-keyboard protocol). sway refuses
 to run as root, so when the test runs as root the compositor, the program
 and every tool run as the unprivileged user "nobody" (setpriv), in a
-runtime directory of their own. Window facts come from sway's tree
-(swaymsg), screenshots from grim.
+runtime directory that it owns. That user may not be able to enter the
+tree (a clone in a folder of mode 0700): sway's configuration, the program,
+its resources and the sanitizers' suppressions are copied into a short
+private folder of the system's temporary folder that the user owns. Window
+facts come from sway's tree (swaymsg), screenshots from grim.
 
 A Wayland client asks for its keyboard only while the seat has one, and
 lets it go when the seat loses its last one. Each wtype run brings a
@@ -30,11 +33,11 @@ screen in the middle of it on the background (an X window takes the size);
 and Ctrl+Q ends the run with status 0 and nothing on standard error. --docs DIR saves a screenshot of the output at the end of
 the match as DIR/wayland.png, or DIR/xwayland.png.
 
-When sway cannot start at all (as root without the user "nobody" or
-setpriv, or sway ending before it listens), the test says why and exits
-with status 77, which CTest reports as skipped.
+When sway cannot start (as root without the user "nobody", or sway ending
+before it listens), the test fails and says why.
 """
 
+import atexit
 import configparser
 import json
 import os
@@ -42,10 +45,11 @@ import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Image, Window, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
+from xsession import SHORT_PREFIX, Failure, Image, Window, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
 
@@ -54,17 +58,12 @@ OUTPUT = (1280, 1024)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
 UNPRIVILEGED = "nobody"
-SKIPPED = 77
 # How long the keyboard's holder waits: longer than any run (wtype counts
 # milliseconds in 32 bits of microseconds, so at most about 71 minutes).
 HOLD_MS = 3_600_000
 SEAT_HAS_KEYBOARD = 2  # wl_seat's capability bit
 # A size that sway is told to give a native window, which the program refuses.
 OTHER_SIZE = (900, 960)
-
-
-class Unavailable(Exception):
-    """sway cannot start on this machine; the message says why."""
 
 
 class Sway:
@@ -78,26 +77,29 @@ class Sway:
         # must not be taken for this one's.
         shutil.rmtree(work_dir, ignore_errors=True)
         os.makedirs(work_dir)
-        for tool in ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []):
+        for tool in ["sway", "swaymsg", "wtype", "grim", "setpriv"] + (["Xwayland"] if xwayland else []):
             check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
-        if not shutil.which("setpriv"):
-            raise Unavailable("setpriv is not installed")
-        self.runtime = private_runtime_dir(work_dir)
-        # Whatever happens to the test, what it started ends with it.
-        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
+        self.user = None
         if os.geteuid() == 0:
             try:
-                user = pwd.getpwnam(UNPRIVILEGED)
+                self.user = pwd.getpwnam(UNPRIVILEGED)
             except KeyError:
-                raise Unavailable(f"sway refuses to run as root, and there is no user {UNPRIVILEGED!r}") from None
-            os.chown(self.runtime, user.pw_uid, user.pw_gid)
-            self.as_user += [f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+                raise Failure(f"sway refuses to run as root, and there is no user {UNPRIVILEGED!r}") from None
+        self.runtime = self._own(private_runtime_dir(work_dir))
+        # HOME, and whatever else sway's user must read.
+        self.home = self._own(tempfile.mkdtemp(prefix=SHORT_PREFIX))
+        atexit.register(shutil.rmtree, self.home, True)
+        # Whatever happens to the test, what it started ends with it.
+        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
+        if self.user:
+            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
         self.as_user.append("--")
-        config = os.path.join(work_dir, "sway.config")
+        config = os.path.join(self.home, "sway.config")
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {OUTPUT[0]}x{OUTPUT[1]} position 0 0\n")
             f.write(f"xwayland {'enable' if xwayland else 'disable'}\n")
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work_dir,
+        self._own(config)
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                     "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                     "LANG": "C.UTF-8",
@@ -105,7 +107,8 @@ class Sway:
                     # forking the program (see xsession.py).
                     "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
         # A sanitizer build reads its options, suppressions among them.
-        self.env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+        self.env.update({k: self._options_with_own_files(v) for k, v in os.environ.items()
+                         if k.endswith("SAN_OPTIONS")})
         self.programs = []
         try:
             self._start_sway(config)
@@ -123,13 +126,40 @@ class Sway:
             if self.sway.poll() is not None:
                 with open(os.path.join(self.work_dir, "sway.log"), errors="replace") as log:
                     said = log.read().strip().splitlines()[-3:]
-                raise Unavailable(f"sway ended at its start (status {self.sway.returncode}): {' / '.join(said)}")
+                raise Failure(f"sway ended at its start (status {self.sway.returncode}): {' / '.join(said)}")
             return name()
         ipc = wait_for("sway's IPC socket", lambda: listening(self._ipc_socket))
         self.env["SWAYSOCK"] = ipc
         wait_for("sway's Wayland socket",
                  lambda: listening(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))))
         self.env["WAYLAND_DISPLAY"] = "wayland-1"
+
+    def _own(self, path):
+        """Gives sway's user what the test made for it: a file or a whole tree."""
+        if self.user:
+            for folder, _, files in os.walk(path):
+                for name in [folder] + [os.path.join(folder, f) for f in files]:
+                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def expose(self, path):
+        """A copy of a file or folder where sway's user can read it."""
+        target = os.path.join(self.home, os.path.basename(path))
+        if os.path.isdir(path):
+            shutil.copytree(path, target, symlinks=False)
+        else:
+            shutil.copy2(path, target)
+        return self._own(target)
+
+    def _options_with_own_files(self, options):
+        """A sanitizer's options, the files that they name exposed."""
+        fields = []
+        for field in options.split(":"):
+            key, sep, value = field.partition("=")
+            if key == "suppressions" and sep:
+                field = f"{key}={self.expose(value)}"
+            fields.append(field)
+        return ":".join(fields)
 
     def _ipc_socket(self):
         names = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
@@ -154,7 +184,7 @@ class Sway:
     def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
         out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
         err = open(os.path.join(self.work_dir, f"{name}.stderr"), "w") if stderr_apart else out
-        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.work_dir, env={**self.env, **(env or {})},
+        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.home, env={**self.env, **(env or {})},
                                 stdout=out, stderr=err if stderr_apart else subprocess.STDOUT,
                                 stdin=subprocess.DEVNULL)
         self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
@@ -290,7 +320,8 @@ def run(program, source_dir, work_dir, xwayland, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
     with Sway(os.path.join(work_dir, "sway"), xwayland) as sway:
-        proc = sway.start([program], "quelvo", env=session.environment(sway), stderr_apart=True, cwd=fixture)
+        proc = sway.start([sway.expose(program)], "quelvo", env=session.environment(sway), stderr_apart=True,
+                          cwd=sway.expose(fixture))
         last = [None]
         try:
             play(sway, session, proc, art, last)
@@ -410,14 +441,6 @@ def given_more_room(sway, art, last):
         os.path.join(sway.work_dir, "more-room.png"))
 
 
-def skip_when_unavailable(body):
-    try:
-        body()
-    except Unavailable as reason:
-        print(f"SKIPPED: sway cannot start here: {reason}", file=sys.stderr)
-        sys.exit(SKIPPED)
-
-
 if __name__ == "__main__":
     args = sys.argv[1:]
     docs = None
@@ -429,4 +452,4 @@ if __name__ == "__main__":
     if xwayland:
         args.remove("--xwayland")
     program, source_dir, work_dir = (os.path.abspath(a) for a in args)
-    skip_when_unavailable(lambda: main(lambda: run(program, source_dir, work_dir, xwayland, docs)))
+    main(lambda: run(program, source_dir, work_dir, xwayland, docs))

@@ -10,29 +10,45 @@ timeout, never on a fixed delay.
 Python 3 standard library only, plus the command-line tools named above.
 """
 
+import atexit
 import os
 import re
 import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 BACKGROUND = (0x6E, 0x5C, 0x62)
 DEFAULT_TIMEOUT = 60.0  # seconds; generous, for a loaded two-core machine
 POLL_INTERVAL = 0.05
+# What the private folders in the system's temporary folder start with.
+SHORT_PREFIX = "qv-"
 # _MOTIF_WM_HINTS: the flag that the functions field is set, and its bits.
 MOTIF_HINTS_FUNCTIONS = 1
 MOTIF_FUNCTION_ALL = 1
 MOTIF_FUNCTIONS = [(2, "resize"), (4, "move"), (8, "minimize"), (16, "maximize"), (32, "close")]
 
 
-def private_runtime_dir(parent):
+def private_runtime_dir(logs_dir=None):
     """A runtime directory of our own (mode 0700, as Qt requires), so that
-    the program under test neither warns nor shares one with others."""
-    path = os.path.join(parent, "runtime")
-    os.makedirs(path, mode=0o700, exist_ok=True)
-    os.chmod(path, 0o700)
+    the program under test neither warns nor shares one with others.
+
+    It lies in the system's temporary folder under a short name, wherever
+    the tree is: the sockets made in it must fit the 108 bytes of a Unix
+    socket's path. It is removed when the test ends; with logs_dir, a link
+    named "runtime" there leads to it while the test runs."""
+    path = tempfile.mkdtemp(prefix=SHORT_PREFIX)
+    atexit.register(shutil.rmtree, path, True)
+    if logs_dir is not None:
+        os.makedirs(logs_dir, exist_ok=True)
+        link = os.path.join(logs_dir, "runtime")
+        if os.path.isdir(link) and not os.path.islink(link):
+            shutil.rmtree(link)
+        elif os.path.lexists(link):
+            os.unlink(link)
+        os.symlink(path, link)
     return path
 
 

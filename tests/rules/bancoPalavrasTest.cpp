@@ -16,6 +16,7 @@
 #include "bancoPalavras.h"
 #include "failureOf.h"
 #include "scratchDirectory.h"
+#include "unprivilegedUser.h"
 
 namespace {
 
@@ -155,15 +156,18 @@ TEST(BancoPalavras, OnlyARegularFileIsAWordList)
     }
 }
 
+// Root reads a file of any mode: as root the list is opened as an
+// unprivileged user.
 TEST(BancoPalavras, UnreadableListNamesThePathAndTheReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
     const ScratchDirectory directory;
     const std::string locked = directory.write("brazilian", "terra\n");
-    ::chmod(locked.c_str(), 0);
-    EXPECT_EQ(failureOf([&] { BancoPalavras bank(locked); }),
-              "Não foi possível ler a lista de palavras \"" + locked + "\": falta permissão para lê-lo.");
+    const UnprivilegedUser& user = UnprivilegedUser::ofThisRun();
+    user.handOver(directory.path());
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::string failure;
+    user.opensFiles([&] { failure = failureOf([&] { BancoPalavras bank(locked); }); });
+    EXPECT_EQ(failure, "Não foi possível ler a lista de palavras \"" + locked + "\": falta permissão para lê-lo.");
 }
 
 TEST(BancoPalavras, RelativePathIsReportedInFull)

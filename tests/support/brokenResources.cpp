@@ -185,7 +185,9 @@ const std::vector<BrokenResource>& brokenResources()
     static const std::vector<BrokenResource> cases = {
         {"list_missing", Stage::game_opens, QByteArray(), Images::linked, leaveAsItIs, "./brazilian",
          "o arquivo não existe"},
-        {"list_unreadable", Stage::game_opens, good_list, Images::linked,
+        // Copied images: the unprivileged user that reads this list where
+        // the suite runs as root may not enter the source tree.
+        {"list_unreadable", Stage::game_opens, good_list, Images::copied,
          [](const ResourceTree& tree) { QFile::setPermissions(tree.pathOf("brazilian"), QFileDevice::Permissions()); },
          "./brazilian", "falta permissão para lê-lo", true},
         // Unreadable even for root: the path leads through a file.

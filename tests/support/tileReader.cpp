@@ -1,6 +1,6 @@
 #include "tileReader.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "resourceTree.h"
 
 #include <QGuiApplication>
@@ -25,23 +25,23 @@ QByteArray pixelsOf(const QPixmap& pixmap)
 TileReader::TileReader()
 {
     // The files that the screens draw at this screen's pixel ratio.
-    using TileSet = ImageCatalogue::TileSet;
+    using TileSet = ImageList::TileSet;
     const QString dir = ResourceTree::sourceResources() + QLatin1Char('/');
     const qreal ratio = qApp->devicePixelRatio();
     auto add = [&](TileSet set, const QString& key, const Tile& tile) {
-        const QString file = dir + ImageCatalogue::fileFor(ImageCatalogue::tilePath(set, key), ratio);
+        const QString file = dir + ImageList::fileFor(ImageList::tilePath(set, key), ratio);
         const QByteArray pixels = pixelsOf(QPixmap::fromImage(QImage(file)));
         if (pixels.isEmpty() || tile_of_pixels.contains(pixels))
             throw std::runtime_error(file.toStdString() + " is missing or looks like another tile");
         tile_of_pixels.insert(pixels, tile);
         drawn_tiles.insert(keyOf(tile));
     };
-    add(TileSet::empty, ImageCatalogue::empty_key, {Tile::Kind::empty, {}});
-    add(TileSet::empty, ImageCatalogue::selected_row_key, {Tile::Kind::selected_row, {}});
-    add(TileSet::empty, ImageCatalogue::selected_tile_key, {Tile::Kind::selected, {}});
-    for (QChar letter : ImageCatalogue::typed_letters)
+    add(TileSet::empty, ImageList::empty_key, {Tile::Kind::empty, {}});
+    add(TileSet::empty, ImageList::selected_row_key, {Tile::Kind::selected_row, {}});
+    add(TileSet::empty, ImageList::selected_tile_key, {Tile::Kind::selected, {}});
+    for (QChar letter : ImageList::typed_letters)
         add(TileSet::empty, letter, {Tile::Kind::typed, letter});
-    for (QChar letter : ImageCatalogue::tile_letters) {
+    for (QChar letter : ImageList::tile_letters) {
         add(TileSet::right, letter, {Tile::Kind::right, letter});
         add(TileSet::semi_correct, letter, {Tile::Kind::elsewhere, letter});
         add(TileSet::wrong, letter, {Tile::Kind::absent, letter});

@@ -7,6 +7,7 @@
 
 #include "brokenResources.h"
 #include "resourceTree.h"
+#include "unprivilegedUser.h"
 
 #include "bancoPalavras.h"
 #include "pathResolver.h"
@@ -20,10 +21,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace {
 
@@ -49,11 +49,21 @@ protected:
     void SetUp() override
     {
         const BrokenResource& broken = GetParam();
-        if (broken.needs_non_root && ::geteuid() == 0)
-            GTEST_SKIP() << "root reads a file of mode 000";
         tree = std::make_unique<ResourceTree>(broken.word_list, broken.images);
         broken.breakIt(*tree);
+        if (broken.needs_non_root)
+            UnprivilegedUser::ofThisRun().handOver(tree->path().toStdString());
         openWindowIn(tree->path());
+    }
+
+    // Root reads a file of any mode: where the case needs the modes to
+    // hold, its files are opened as an unprivileged user.
+    void openingFiles(const std::function<void()>& body) const
+    {
+        if (GetParam().needs_non_root)
+            UnprivilegedUser::ofThisRun().opensFiles(body);
+        else
+            body();
     }
 
     std::unique_ptr<ResourceTree> tree;
@@ -61,9 +71,10 @@ protected:
 
 TEST_P(WordListFailureTest, TheWordBanksMessageIsShownAndTheRunEndsWithStatusOne)
 {
-    const std::string expected = wordBankMessage();
+    std::string expected;
+    openingFiles([&] { expected = wordBankMessage(); });
     ASSERT_FALSE(expected.empty()) << "the fixture's list loads";
-    handOver();
+    openingFiles([this] { handOver(); });
 
     auto* box = window->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);

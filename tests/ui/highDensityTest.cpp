@@ -5,7 +5,7 @@
 
 #include "uiFixture.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "resourceTree.h"
 #include "samePixels.h"
 #include "viewInterface.h"
@@ -25,8 +25,8 @@ namespace {
 // from its 1x image, twice as large.
 void addMissingHighDensityFiles(const ResourceTree& tree)
 {
-    for (const ImageCatalogue::Entry& entry : ImageCatalogue::entries()) {
-        const QString high = tree.pathOf(ImageCatalogue::fileFor(entry.path, 2));
+    for (const ImageList::Entry& entry : ImageList::entries()) {
+        const QString high = tree.pathOf(ImageList::fileFor(entry.path, 2));
         if (QFile::exists(high))
             continue;
         const QImage low(tree.pathOf(entry.path));
@@ -57,7 +57,7 @@ TEST(HighDensity, ScreensDrawTheFilesOfTheScreensPixelRatioAtTheirOneTimesSize)
         const QPixmap pixmap = label->pixmap();
         EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << path.toStdString();
         EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QImage(tree.pathOf(path)).size()) << path.toStdString();
-        EXPECT_TRUE(samePixels(pixmap.toImage(), QImage(tree.pathOf(ImageCatalogue::fileFor(path, ratio)))))
+        EXPECT_TRUE(samePixels(pixmap.toImage(), QImage(tree.pathOf(ImageList::fileFor(path, ratio)))))
             << path.toStdString();
     }
     // The layout is the same at every ratio.

@@ -4,7 +4,7 @@
 #include "uiFixture.h"
 #include "isolation.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "resourceTree.h"
 #include "samePixels.h"
 
@@ -104,7 +104,7 @@ TEST_F(MenuTest, PlayShowsItsMouseOverImageAndAPointingHand)
     // The files drawn at the screen's pixel ratio.
     auto fileOf = [](const char* path) {
         return ResourceTree::sourceResources() + '/'
-               + ImageCatalogue::fileFor(QString::fromLatin1(path), qApp->devicePixelRatio());
+            + ImageList::fileFor(QString::fromLatin1(path), qApp->devicePixelRatio());
     };
     const QImage rest(fileOf("images/play-button.png"));
     const QImage over(fileOf("images/play-button-mouseover.png"));

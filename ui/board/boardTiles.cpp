@@ -1,15 +1,28 @@
 #include "boardTiles.h"
 
-#include "imageCatalogue.h"
+#include "imageList.h"
 #include "matchView.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <QLabel>
 
 namespace {
 
-const QString& key_empty = ImageCatalogue::empty_key;
-const QString& key_selected_row = ImageCatalogue::selected_row_key;
-const QString& key_selected_tile = ImageCatalogue::selected_tile_key;
+const QString& key_empty = ImageList::empty_key;
+const QString& key_selected_row = ImageList::selected_row_key;
+const QString& key_selected_tile = ImageList::selected_tile_key;
+
+// The tiles' words, made once: a board reset names every tile anew.
+const QString place_words = qtText(words::tile_place);
+const QString empty_words = qtText(words::tile_empty);
+const QString free_in_row_words = qtText(words::tile_free_in_row);
+const QString next_words = qtText(words::tile_next);
+const QString typed_words = qtText(words::tile_typed);
+const QString scored_words = qtText(words::tile_scored);
+const QString right_words = qtText(words::tile_right);
+const QString elsewhere_words = qtText(words::tile_elsewhere);
+const QString absent_words = qtText(words::tile_absent);
 
 // A letter without a tile of its own is drawn with the tile of its base
 // letter: ü as u, à as a.
@@ -35,7 +48,7 @@ BoardTiles::BoardTiles(const ImageSet& empty_set, const ImageSet& right_set, con
 
 void BoardTiles::describe(QLabel& tile, int row, int column)
 {
-    tile.setAccessibleDescription(QStringLiteral("linha %1, casa %2").arg(row + 1).arg(column + 1));
+    tile.setAccessibleDescription(place_words.arg(row + 1).arg(column + 1));
 }
 
 // Decomposed accents are composed first, so that "a" plus a combining acute
@@ -57,35 +70,33 @@ const QPixmap& BoardTiles::emptyImage() const
 void BoardTiles::showEmpty(QLabel& tile) const
 {
     tile.setPixmap(empty.at(key_empty));
-    tile.setAccessibleName(QStringLiteral("casa vazia"));
+    tile.setAccessibleName(empty_words);
 }
 
 void BoardTiles::showSelectedRow(QLabel& tile) const
 {
     tile.setPixmap(empty.at(key_selected_row));
-    tile.setAccessibleName(QStringLiteral("casa livre da linha em jogo"));
+    tile.setAccessibleName(free_in_row_words);
 }
 
 void BoardTiles::showSelected(QLabel& tile) const
 {
     tile.setPixmap(empty.at(key_selected_tile));
-    tile.setAccessibleName(QStringLiteral("próxima letra"));
+    tile.setAccessibleName(next_words);
 }
 
 void BoardTiles::showTyped(QLabel& tile, const QString& letter) const
 {
     tile.setPixmap(empty.at(letter));
-    tile.setAccessibleName(QStringLiteral("%1, digitada").arg(letter.toUpper()));
+    tile.setAccessibleName(typed_words.arg(letter.toUpper()));
 }
 
 void BoardTiles::showScored(QLabel& tile, int hit, const QString& letter) const
 {
     const ImageSet& set = hit == hit_right ? right : hit == hit_elsewhere ? semi_correct : wrong;
-    const QString state = hit == hit_right       ? QStringLiteral("lugar certo")
-                          : hit == hit_elsewhere ? QStringLiteral("letra em outro lugar")
-                                                 : QStringLiteral("letra ausente");
+    const QString& state = hit == hit_right ? right_words : hit == hit_elsewhere ? elsewhere_words : absent_words;
     tile.setPixmap(scoredImage(set, letter));
-    tile.setAccessibleName(QStringLiteral("%1, %2").arg(letter.toUpper(), state));
+    tile.setAccessibleName(scored_words.arg(letter.toUpper(), state));
 }
 
 const QPixmap& BoardTiles::scoredImage(const ImageSet& set, const QString& letter) const

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "imageSet.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <string>
 
 class QLabel;
@@ -15,10 +16,6 @@ class QLabel;
 // the tile labels are the screen's too.
 class BoardTiles {
 public:
-    // Key text to image: a letter, or for `empty` also "" (the empty tile),
-    // "selected-row" and "selected-tile".
-    using ImageSet = std::map<QString, QPixmap>;
-
     BoardTiles(const ImageSet& empty, const ImageSet& right, const ImageSet& semi_correct, const ImageSet& wrong);
 
     // Where the tile lies, for a screen reader: "linha 1, casa 1" at the top left.

@@ -22,40 +22,10 @@
 
 namespace {
 
-// The place of each image in the layout, in pixels at ratio 1.
-constexpr QSize title_limit{art::title_largest.width, art::title_largest.height};
-constexpr QSize caption_limit{art::caption_largest.width, art::caption_largest.height};
-constexpr QSize notice_limit{art::notice_largest.width, art::notice_largest.height};
-constexpr QSize button_limit{art::button_largest.width, art::button_largest.height};
-constexpr QSize tile_limit{art::tile_largest, art::tile_largest};
-
 // Only PNG is read, by the decoder built into Qt, so that no image plugin
 // is loaded.
 const QByteArray png_format = QByteArrayLiteral("png");
 constexpr int high_density_ratio = 2;
-
-std::vector<ImageCatalogue::Entry> buildEntries()
-{
-    using Screen = ImageCatalogue::Screen;
-    using TileSet = ImageCatalogue::TileSet;
-    const auto path = ImageCatalogue::path;
-    std::vector<ImageCatalogue::Entry> all{{Screen::game, path(art::title_image), title_limit}};
-    for (std::string_view notice : art::notice_images)
-        all.push_back({Screen::game, path(notice), notice_limit});
-    for (const QString& key : ImageCatalogue::keysOf(TileSet::empty))
-        all.push_back({Screen::game, ImageCatalogue::tilePath(TileSet::empty, key), tile_limit});
-    for (QChar letter : ImageCatalogue::tile_letters)
-        for (TileSet set : {TileSet::right, TileSet::semi_correct, TileSet::wrong})
-            all.push_back({Screen::game, ImageCatalogue::tilePath(set, letter), tile_limit});
-    for (const auto& [menu_image, limit] : {std::pair{art::title_image, title_limit},
-                                            {art::player1_caption_image, caption_limit},
-                                            {art::player2_caption_image, caption_limit},
-                                            {art::names_warning_image, notice_limit},
-                                            {art::play_button_image, button_limit},
-                                            {art::play_button_mouseover_image, button_limit}})
-        all.push_back({Screen::menu, path(menu_image), limit});
-    return all;
-}
 
 using Decoded = ImageCatalogue::Decoded;
 
@@ -79,11 +49,11 @@ bool missing(const QString& file_path)
 // Index of each image in the order of entries(), by its path.
 using IndexByPath = std::map<QString, std::size_t>;
 
-std::size_t indexOf(ImageCatalogue::Screen screen, const QString& path)
+std::size_t indexOf(ImageList::Screen screen, const QString& path)
 {
     static const std::array<IndexByPath, 2> index = [] {
         std::array<IndexByPath, 2> built;
-        const auto& all = ImageCatalogue::entries();
+        const auto& all = ImageList::entries();
         for (std::size_t i = 0; i < all.size(); ++i)
             built[static_cast<std::size_t>(all[i].screen)].emplace(all[i].path, i);
         return built;
@@ -96,45 +66,6 @@ std::size_t indexOf(ImageCatalogue::Screen screen, const QString& path)
 constexpr int max_helpers = 7;
 
 } // namespace
-
-const std::vector<ImageCatalogue::Entry>& ImageCatalogue::entries()
-{
-    static const std::vector<Entry> all = buildEntries();
-    return all;
-}
-
-std::vector<QString> ImageCatalogue::keysOf(TileSet set)
-{
-    std::vector<QString> keys;
-    if (set == TileSet::empty)
-        keys = {empty_key, selected_row_key, selected_tile_key};
-    for (QChar letter : set == TileSet::empty ? typed_letters : tile_letters)
-        keys.emplace_back(letter);
-    return keys;
-}
-
-QString ImageCatalogue::tilePath(TileSet set, const QString& key)
-{
-    // One pattern for each set, in the order of TileSet, made once.
-    static const std::array<QString, 4> patterns = [] {
-        const auto pattern = [](std::string_view prefix) {
-            return path(prefix) + QStringLiteral("%1") + path(art::image_suffix);
-        };
-        return std::array<QString, 4>{pattern(art::empty_tile_prefix), pattern(art::right_tile_prefix),
-                                      pattern(art::semi_correct_tile_prefix), pattern(art::wrong_tile_prefix)};
-    }();
-    if (set == TileSet::empty && key.isEmpty())
-        return path(art::empty_tile_image);
-    return patterns[static_cast<std::size_t>(set)].arg(key);
-}
-
-QString ImageCatalogue::fileFor(const QString& path, qreal device_pixel_ratio)
-{
-    if (device_pixel_ratio <= 1)
-        return path;
-    QString file = path;
-    return file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-}
 
 namespace {
 
@@ -197,8 +128,8 @@ struct ImageCatalogue::Decoding {
         if (i >= files.size())
             return false;
         Slot& slot = results[i];
-        const QSize largest = entries()[i].largest;
-        const QString high = ratio > 1 ? ImageCatalogue::fileFor(files[i], ratio) : QString();
+        const QSize largest = ImageList::entries()[i].largest;
+        const QString high = ratio > 1 ? ImageList::fileFor(files[i], ratio) : QString();
         const bool high_density = !high.isEmpty() && !missing(high);
         slot.file = high_density ? high : files[i];
         slot.ratio = high_density ? ratio : 1;
@@ -240,7 +171,7 @@ ImageCatalogue::ImageCatalogue(qreal device_pixel_ratio)
 {
     const int ratio = device_pixel_ratio > 1 ? high_density_ratio : 1;
     std::vector<QString> files;
-    for (const Entry& entry : entries())
+    for (const ImageList::Entry& entry : ImageList::entries())
         files.push_back(QString::fromStdString(resource_path(entry.path.toStdString())));
     decoding = std::make_unique<Decoding>(std::move(files), ratio);
 
@@ -274,7 +205,7 @@ ImageCatalogue::~ImageCatalogue()
     decoding->helpers_done->wait();
 }
 
-const QPixmap& ImageCatalogue::image(Screen screen, const QString& path)
+const QPixmap& ImageCatalogue::image(ImageList::Screen screen, const QString& path)
 {
     const std::size_t index = indexOf(screen, path);
     for (; decoding->checked <= index; ++decoding->checked) {
@@ -290,10 +221,10 @@ const QPixmap& ImageCatalogue::image(Screen screen, const QString& path)
     return decoding->results[index].pixmap;
 }
 
-ImageCatalogue::ImageSet ImageCatalogue::tileSet(TileSet set)
+ImageSet ImageCatalogue::tileSet(ImageList::TileSet set)
 {
     ImageSet tiles;
-    for (const QString& key : keysOf(set))
-        tiles.emplace(key, image(Screen::game, tilePath(set, key)));
+    for (const QString& key : ImageList::keysOf(set))
+        tiles.emplace(key, image(ImageList::Screen::game, ImageList::tilePath(set, key)));
     return tiles;
 }

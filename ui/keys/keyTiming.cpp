@@ -1,10 +1,9 @@
 #include "keyTiming.h"
 
-#include <QAccessible>
+#include "gameNumbers.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
-
-#include <utility>
 
 namespace {
 
@@ -35,13 +34,7 @@ bool isModifierKey(int key)
 } // namespace
 
 KeyTiming::KeyTiming(QObject* parent)
-    : KeyTiming(parent, &QAccessible::isActive)
-{
-}
-
-KeyTiming::KeyTiming(QObject* parent, std::function<bool()> listening)
     : QObject(parent)
-    , reader_listening(std::move(listening))
 {
 }
 
@@ -104,17 +97,8 @@ bool KeyTiming::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool KeyTiming::isReadersKey(const QKeyEvent& press) const
-{
-    // Orca's review and Where Am I keys, and its modifier.
-    const bool own = press.modifiers().testFlag(Qt::KeypadModifier) || press.key() == Qt::Key_Insert;
-    return own && reader_listening();
-}
-
 bool KeyTiming::dropsPress(const QKeyEvent& press)
 {
-    if (isReadersKey(press))
-        return true;
     const bool repeat = isRepeat(press);
     if (match_over) {
         if (repeat || tooSoonAfterTheEnd(press))
@@ -140,9 +124,9 @@ bool KeyTiming::tooSoonAfterTheEnd(const QKeyEvent& press) const
     // events, a clock that wrapped) never locks the keyboard. Keys without
     // a time of their own are timed as handled.
     if (press.timestamp() == 0 || match_ended_at == 0)
-        return since_match_end.isValid() && since_match_end.elapsed() < end_guard_ms;
+        return since_match_end.isValid() && since_match_end.elapsed() < game::end_guard_ms;
     const long long since = static_cast<long long>(press.timestamp()) - static_cast<long long>(match_ended_at);
-    return since >= 0 && since < end_guard_ms;
+    return since >= 0 && since < game::end_guard_ms;
 }
 
 void KeyTiming::releaseHeldModifier(QObject* watched, const QKeyEvent& release)

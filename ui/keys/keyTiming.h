@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QtGlobal>
 
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -15,30 +14,22 @@ class QKeyEvent;
 // press: Return's repeats never reach them, and after startAfresh no key's
 // repeats do until some key is pressed afresh. After matchEnded presses are
 // held back for a moment, repeats for good, and a modifier pressed alone
-// counts when it is let go. While a screen reader listens, the keys that
-// are the reader's own (the keypad, Insert) never reach them: Qt's bridge
-// hands a key on to the program when the reader has not answered within
-// 100 ms, also one that the reader has acted on (Orca's Where Am I, a held
-// keypad Enter). Owned by the screen that installs it.
+// counts when it is let go. A screen reader's own keys are kept back
+// before they come here, by ReaderKeyGate. Owned by the screen that
+// installs it.
 class KeyTiming : public QObject {
     Q_OBJECT
 
 public:
-    // How long presses are held back after the end of a match, so that a
-    // Return struck twice on the winning guess cannot skip it.
-    static constexpr long long end_guard_ms = 500;
-
     explicit KeyTiming(QObject* parent = nullptr);
-    // `reader_listening` says whether a screen reader is connected.
-    KeyTiming(QObject* parent, std::function<bool()> reader_listening);
 
     // The watched screen starts anew (a board reset): keys that are down
     // now repeat into nothing until some key is pressed afresh.
     void startAfresh();
     // The press being handled ended a match. Until startAfresh, presses
-    // within end_guard_ms of it and every repeat are dropped, and a modifier
-    // pressed alone reaches the screen when it is let go, unless another
-    // key came in between (the Ctrl of Ctrl+Q).
+    // within game::end_guard_ms of it and every repeat are dropped, and a
+    // modifier pressed alone reaches the screen when it is let go, unless
+    // another key came in between (the Ctrl of Ctrl+Q).
     void matchEnded();
 
     // A press that a held key sent again: Qt says so, or the X server's
@@ -51,11 +42,9 @@ protected:
 
 private:
     bool dropsPress(const QKeyEvent& press);
-    bool isReadersKey(const QKeyEvent& press) const;
     bool tooSoonAfterTheEnd(const QKeyEvent& press) const;
     void releaseHeldModifier(QObject* watched, const QKeyEvent& release);
 
-    const std::function<bool()> reader_listening;
     // Window-system time (ms) of each key's latest release, by Qt key code.
     std::map<int, quint64> released_at;
     bool awaiting_fresh_press = false;

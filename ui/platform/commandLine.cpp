@@ -1,7 +1,10 @@
 #include "commandLine.h"
 
+#include "fatalReport.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
@@ -44,7 +47,8 @@ Request readCommandLine(int argc, char* argv[])
     else if (!parser.positionalArguments().isEmpty())
         refusal = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
     if (!refusal.isEmpty()) {
-        std::fprintf(stderr, "quelvo: %s\n%s", refusal.toLocal8Bit().constData(), usage_line);
+        writeFatalLine(refusal);
+        std::fputs(usage_line, stderr);
         return Request::refused;
     }
     if (parser.isSet(help))

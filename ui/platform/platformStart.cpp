@@ -1,6 +1,7 @@
 #include "platformStart.h"
 
-#include "windowIcon.h"
+#include "appId.h"
+#include "fatalReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +12,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -156,7 +157,7 @@ QString platformCause(const QString& fatal_message)
 void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "quelvo: %s\n", platformCause(message).toLocal8Bit().constData());
+        writeFatalLine(platformCause(message));
         std::_Exit(EXIT_FAILURE);
     }
     if (inCategory(context, "qt.qpa.xcb") && message.startsWith(QLatin1String("could not connect to display")))
@@ -171,7 +172,7 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
 std::unique_ptr<QApplication> startApplication(char* program)
 {
     if (!displayToTry()) {
-        std::fputs("quelvo: no display found; set DISPLAY, or run it under xvfb-run\n", stderr);
+        writeFatalLine(QStringLiteral("no display found; set DISPLAY, or run it under xvfb-run"));
         return nullptr;
     }
     // Qt keeps the argument count for the life of the application object.
@@ -188,10 +189,11 @@ std::unique_ptr<QApplication> startApplication(char* program)
 
 void reportStartFailure(const char* message)
 {
-    std::fprintf(stderr, "quelvo: %s\n", message);
-    if (!dialogsVisible())
+    const QString text = QString::fromUtf8(message);
+    if (!dialogsVisible()) {
+        writeFatalLine(text);
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quelvo"), QString::fromUtf8(message));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    }
+    const std::unique_ptr<QMessageBox> box(makeFatalBox(text, nullptr));
+    box->exec();
 }

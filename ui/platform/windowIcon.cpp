@@ -1,5 +1,6 @@
 #include "windowIcon.h"
 
+#include "appId.h"
 #include "pathResolver.h"
 
 #include <QApplication>

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "artContract.h"
-
 #include <QObject>
-#include <QString>
 
 class QEvent;
 class QWidget;
-
-// The application's id: the name of its desktop entry and of its icon.
-inline const QString quelvo_app_id = QString::fromLatin1(art::app_id.data(), qsizetype(art::app_id.size()));
 
 // Gives the application its window icon once the window's first frame is
 // on the screen: the icons installed beside the data directory

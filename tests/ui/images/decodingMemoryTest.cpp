@@ -3,6 +3,7 @@
 // program, since it replaces the allocation of arrays for the whole process.
 
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "resourceTree.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(DecodingMemory, AnAllocationThatFailsInADecodingThreadIsTheFilesMessage)
     QThreadPool::globalInstance()->waitForDone();
     armed.store(false);
     try {
-        images.image(ImageCatalogue::Screen::game, QStringLiteral("images/title.png"));
+        images.image(ImageList::Screen::game, QStringLiteral("images/title.png"));
         ADD_FAILURE() << "the title was decoded";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),

@@ -1,9 +1,11 @@
-// The catalogue of images: the files that the screens open, in their
-// order, and the checks made on each file before it is decoded.
+// The catalogue of images: the files that the screens open, the order in
+// which their failures are told, and the checks made on each file before it
+// is decoded.
 
 #include "uiFixture.h"
 
 #include "imageCatalogue.h"
+#include "imageList.h"
 #include "pngPixels.h"
 #include "pngSurgery.h"
 #include "resourceTree.h"
@@ -16,58 +18,14 @@
 
 #include <functional>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 
 #include <sys/stat.h>
 
 namespace {
 
-using Screen = ImageCatalogue::Screen;
-using TileSet = ImageCatalogue::TileSet;
-
-TEST(ImageCatalogueOrder, TheGameScreensImagesComeFirstThenTheMenusSix)
-{
-    const auto& entries = ImageCatalogue::entries();
-    ASSERT_EQ(entries.size(), 151U);
-    std::set<QString> game_paths;
-    for (std::size_t i = 0; i < 145; ++i) {
-        EXPECT_EQ(entries[i].screen, Screen::game) << i;
-        game_paths.insert(entries[i].path);
-    }
-    EXPECT_EQ(game_paths.size(), 145U);
-    const QStringList game_start{"images/title.png", "images/five-letters-warning.png",
-                                 "images/invalid-word-warning.png", "images/correct-word-warning.png",
-                                 "images/draw-warning.png", "images/empty-tile/empty-tile.png",
-                                 "images/empty-tile/empty-tile-selected-row.png",
-                                 "images/empty-tile/empty-tile-selected-tile.png",
-                                 "images/empty-tile/empty-tile-a.png"};
-    for (int i = 0; i < game_start.size(); ++i)
-        EXPECT_EQ(entries[i].path, game_start[i]);
-    // After the typed letters, each tile letter's right, semi-correct and
-    // wrong tile; ç is the last letter.
-    EXPECT_EQ(entries[34].path, QStringLiteral("images/right-tile/right-tile-a.png"));
-    EXPECT_EQ(entries[35].path, QStringLiteral("images/semi-correct-tile/semi-correct-a.png"));
-    EXPECT_EQ(entries[36].path, QStringLiteral("images/wrong-tile/wrong-tile-a.png"));
-    EXPECT_EQ(entries[144].path, QStringLiteral("images/wrong-tile/wrong-tile-ç.png"));
-
-    const QStringList menu{"images/title.png", "images/player1.png", "images/player2.png",
-                           "images/empty-names-warning.png", "images/play-button.png",
-                           "images/play-button-mouseover.png"};
-    for (int i = 0; i < menu.size(); ++i) {
-        EXPECT_EQ(entries[145 + i].screen, Screen::menu);
-        EXPECT_EQ(entries[145 + i].path, menu[i]);
-    }
-}
-
-TEST(ImageCatalogueOrder, HighDensityFilesLieBesideTheirImagesWithATwoTimesMark)
-{
-    const QString tile = ImageCatalogue::tilePath(TileSet::wrong, QStringLiteral("ç"));
-    EXPECT_EQ(ImageCatalogue::fileFor(tile, 1), tile);
-    EXPECT_EQ(ImageCatalogue::fileFor(tile, 1.5), QStringLiteral("images/wrong-tile/wrong-tile-ç@2x.png"));
-    EXPECT_EQ(ImageCatalogue::fileFor(QStringLiteral("images/title.png"), 2),
-              QStringLiteral("images/title@2x.png"));
-}
+using Screen = ImageList::Screen;
+using TileSet = ImageList::TileSet;
 
 // Each case breaks files of a copied tree and names the file that the
 // catalogue must report, whatever order the images are asked for in.
@@ -115,7 +73,7 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
     try {
         images.tileSet(TileSet::right);
         images.tileSet(TileSet::semi_correct);
-        for (const auto& entry : ImageCatalogue::entries())
+        for (const auto& entry : ImageList::entries())
             images.image(entry.screen, entry.path);
         ADD_FAILURE() << "every image was accepted";
     } catch (const std::runtime_error& error) {
@@ -170,19 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageCatalogueHighDensity, AMissingTwoTimesFileIsReplacedByItsOneTimesFile)
 {
     const ResourceTree tree(QByteArray(), ResourceTree::Images::copied);
-    const QString missing = ImageCatalogue::tilePath(TileSet::right, QStringLiteral("ç"));
-    ASSERT_TRUE(QFile::remove(tree.pathOf(ImageCatalogue::fileFor(missing, 2))));
+    const QString missing = ImageList::tilePath(TileSet::right, QStringLiteral("ç"));
+    ASSERT_TRUE(QFile::remove(tree.pathOf(ImageList::fileFor(missing, 2))));
     tree.enter();
 
     ImageCatalogue images(2);
-    const ImageCatalogue::ImageSet right = images.tileSet(TileSet::right);
+    const ImageSet right = images.tileSet(TileSet::right);
     const QPixmap& stand_in = right.at(QStringLiteral("ç"));
     EXPECT_EQ(stand_in.devicePixelRatio(), 1);
     EXPECT_EQ(stand_in.size(), QImage(tree.pathOf(missing)).size());
     const QPixmap& neighbour = right.at(QStringLiteral("õ"));
     EXPECT_EQ(neighbour.devicePixelRatio(), 2);
     EXPECT_EQ(neighbour.deviceIndependentSize().toSize(), stand_in.size());
-    for (const auto& entry : ImageCatalogue::entries())
+    for (const auto& entry : ImageList::entries())
         EXPECT_NO_THROW(images.image(entry.screen, entry.path)) << entry.path.toStdString();
 }
 

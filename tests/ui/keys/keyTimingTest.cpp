@@ -1,10 +1,12 @@
-// The key-timing filter alone: which presses of a stream of key events,
-// each with its window-system time, reach the object that it watches. The
+// The key-timing filter, behind the screen reader's key gate as the screens
+// install them: which presses of a stream of key events, each with its
+// window-system time, reach the object that they watch. The
 // streams are as Qt delivers them: on a bare X server a held key's repeats
 // come flagged; under a window manager on a busy machine most come as a
 // release and a press at the same time, flagged as nothing.
 
 #include "keyTiming.h"
+#include "readerKeyGate.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +126,10 @@ void send(Watched& watched, QEvent::Type type, const Step& step)
 QStringList replay(const Stream& stream, bool reader_listening)
 {
     Watched watched;
-    KeyTiming timing(nullptr, [reader_listening] { return reader_listening; });
+    KeyTiming timing;
+    ReaderKeyGate reader_keys(nullptr, [reader_listening] { return reader_listening; });
     watched.installEventFilter(&timing);
+    watched.installEventFilter(&reader_keys);
     for (const Step& step : stream) {
         switch (step.kind) {
         case Step::press:
