@@ -34,16 +34,18 @@ A test that cannot set up its session fails and says why; it never skips.
 Runs on the system's Python, which has Debian's GObject bindings.
 """
 
+import atexit
 import json
 import os
 import pwd
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Image, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
+from xsession import SHORT_PREFIX, Failure, Image, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
 
@@ -149,7 +151,6 @@ class GnomeShell:
         self.work_dir = work_dir
         shutil.rmtree(work_dir, ignore_errors=True)
         os.makedirs(work_dir)
-        os.chmod(work_dir, 0o755)
         for tool in ["gnome-shell", "dbus-daemon", "gsettings", "setpriv"]:
             check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
         try:
@@ -157,19 +158,24 @@ class GnomeShell:
         except ImportError:
             raise Failure(f"{sys.executable} has no GObject bindings (python3-gi)") from None
         self.runtime = private_runtime_dir(work_dir)
-        self.home = os.path.join(work_dir, "home")
+        # The session's home, in the system's temporary folder like its
+        # runtime folder, where the session's user can read it wherever the
+        # tree lies; the program and its resources are copied there.
+        self.home = tempfile.mkdtemp(prefix=SHORT_PREFIX)
+        atexit.register(shutil.rmtree, self.home, True)
+        os.chmod(self.home, 0o755)
         self._make_home(source_dir, program)
         self.as_user = ["setpriv", "--pdeathsig", "TERM"]
+        self.user = None
         if os.geteuid() == 0:
             try:
-                user = pwd.getpwnam(UNPRIVILEGED)
+                self.user = pwd.getpwnam(UNPRIVILEGED)
             except KeyError:
                 raise Failure(f"GNOME Shell is not run as root, and there is no user {UNPRIVILEGED!r}") from None
-            for path in [self.runtime, self.home] + [os.path.join(d, n) for d, ns, fs in os.walk(self.home)
-                                                     for n in ns + fs]:
-                os.lchown(path, user.pw_uid, user.pw_gid)
-            self.as_user += [f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
         self.as_user.append("--")
+        self._own(self.runtime)
+        self._own(self.home)
         bus = os.path.join(self.runtime, "bus")
         self.env = {"PATH": self.bin + ":" + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                     "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8",
@@ -177,7 +183,10 @@ class GnomeShell:
                     # The shell asks the system bus for logind; its own bus
                     # stands in, where nobody answers for logind.
                     "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={bus}"}
-        self.env.update({k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")})
+        # A sanitizer build reads its options; the files that they name are
+        # copied where the session's user can read them.
+        self.env.update({k: self._options_with_own_files(v) for k, v in os.environ.items()
+                         if k.endswith("SAN_OPTIONS")})
         self.programs = []
         self.helper = None
         try:
@@ -202,7 +211,33 @@ class GnomeShell:
         # installed game's does.
         self.bin = os.path.join(self.home, "bin")
         os.makedirs(self.bin)
-        os.symlink(program, os.path.join(self.bin, "quelvo"))
+        self.program = os.path.join(self.bin, "quelvo")
+        shutil.copy2(program, self.program)
+
+    def _own(self, path):
+        """Gives the session's user what the test made for it."""
+        if self.user:
+            for folder, _, files in os.walk(path):
+                for name in [folder] + [os.path.join(folder, f) for f in files]:
+                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def expose(self, path):
+        """A copy of a folder where the session's user can read it."""
+        target = os.path.join(self.home, os.path.basename(path))
+        shutil.copytree(path, target, symlinks=False)
+        return self._own(target)
+
+    def _options_with_own_files(self, options):
+        fields = []
+        for field in options.split(":"):
+            key, sep, value = field.partition("=")
+            if key == "suppressions" and sep:
+                target = os.path.join(self.home, os.path.basename(value))
+                shutil.copy2(value, target)
+                field = f"{key}={self._own(target)}"
+            fields.append(field)
+        return ":".join(fields)
 
     def _start_bus(self, bus):
         self.bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -325,12 +360,11 @@ def content_rect(frame, size):
 
 def run(program, source_dir, work_dir, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
-    os.chmod(fixture, 0o755)
     art = qs.Artwork(fixture)
     with GnomeShell(os.path.join(work_dir, "gnome"), source_dir, program) as gnome:
-        proc = gnome.start([program], "quelvo", env={"QT_QPA_PLATFORM": "wayland",
-                                                     "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
-                           stderr_apart=True, cwd=fixture)
+        proc = gnome.start([gnome.program], "quelvo", env={"QT_QPA_PLATFORM": "wayland",
+                                                           "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
+                           stderr_apart=True, cwd=gnome.expose(fixture))
         last = [None]
         try:
             play(gnome, proc, art, last)
