@@ -13,4 +13,5 @@ class QWidget;
 // again after each mapping, before the first frame, the sizes agree and the
 // window is placed at its first frame. Does nothing elsewhere (X, or a
 // compositor that draws the frame) and with a Qt that declares the frame.
-void declareFrameSize(QWidget& window);
+// Returns whether Qt draws the frame of the window on Wayland.
+bool declareFrameSize(QWidget& window);

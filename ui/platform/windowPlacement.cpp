@@ -14,9 +14,14 @@ void keepOnScreen(QWidget& window)
     if (!window.isVisible())
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Where Qt draws the frame (GNOME's mutter, which keeps a growing
+        // window on the output itself), the compositor learns the new size
+        // with its frame, and the window stays the one surface, placed and
+        // active. Elsewhere it is mapped anew, to be placed anew.
+        if (declareFrameSize(window))
+            return;
         window.hide();
         window.show();
-        declareFrameSize(window);
         return;
     }
     const QScreen* screen = window.screen();
