@@ -20,14 +20,15 @@ keyboard on the seat from before the program starts until the end.
 
 The desktop entry lies in the session's applications folder and the
 program on its PATH, as an installed game's, so that the shell matches the
-window to the entry by its app id. Before any key, on the menu
-and again on the game screen, the test checks that the whole window and its
-title bar lie on the output and below the top bar, that the window has its
-fixed size, and that a screenshot shows the screen there; the window must
-not move at the keys that follow (GNOME would have held back its placement
-until the window drew anew). Then a guess finds the word, and Ctrl+Q ends the run with status 0 and nothing on standard
-error. The first frames are saved as WORK_DIR/gnome/menu.png and game.png;
---docs DIR copies the end of the match to DIR/gnome.png.
+window to the entry by its app id. Before any key, on the menu and again on
+the game screen, the test checks that the whole window and its title bar
+lie on the output and below the top bar, the title drawn active, that the
+window has its fixed size, and that a screenshot shows the screen there;
+the window must not move at the keys that follow (GNOME would have held
+back its placement until the window drew anew). Then a guess finds the
+word, and Ctrl+Q ends the run with status 0 and nothing on standard error.
+The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
+DIR copies the end of the match to DIR/gnome.png.
 
 A test that cannot set up its session fails and says why; it never skips.
 
@@ -55,6 +56,9 @@ HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
 UNPRIVILEGED = "nobody"
 EXTENSION = "quelvo-test@quelvo.invalid"
+# The title's ink in the bar of a focused window: how dark, and how much.
+TITLE_INK = 64
+TITLE_INK_PIXELS = 20
 
 # X key symbols, as mutter's remote desktop takes them.
 KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1}
@@ -406,8 +410,12 @@ def play(gnome, proc, art, last):
                 return None
             shot = screen()
             inner = content_rect(window["frame"], size)
-            return seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1])) and (state, window)
-        state, window = wait_for(f"{title!r} focused and drawn", probe)
+            x, y, w, _ = window["frame"]
+            # A focused window's title is drawn dark, an inactive one's grey.
+            active = shot.count_colour((0, 0, 0), x, y, x + w, inner[1], tolerance=TITLE_INK) > TITLE_INK_PIXELS
+            return (active and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
+                    and (state, window))
+        state, window = wait_for(f"{title!r} focused and drawn, its title drawn active", probe)
         last[0].save(os.path.join(gnome.work_dir, f"{name}.png"))
         x, y, w, h = window["frame"]
         check(window["app"] == f"{APP_ID}.desktop",
