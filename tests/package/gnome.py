@@ -85,6 +85,8 @@ WINDOWS_JS = """
 })()
 """
 
+# The extension, as GNOME Shell 43 and 44 load it, and as a module for 45
+# and later.
 EXTENSION_JS = """
 function init() {
     return {
@@ -94,6 +96,21 @@ function init() {
     };
 }
 """
+EXTENSION_MODULE_JS = """
+export default class {
+    // Lets the test's helper read windows and take screenshots.
+    enable() { global.context.unsafe_mode = true; }
+    disable() { global.context.unsafe_mode = false; }
+}
+"""
+FIRST_MODULE_SHELL = 45
+
+
+def shell_version():
+    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout
+    words = out.split()
+    check(words and words[-1].split(".")[0].isdigit(), f"gnome-shell --version said {out!r}")
+    return int(words[-1].split(".")[0])
 
 
 def helper():
@@ -207,7 +224,7 @@ class GnomeShell:
             json.dump({"uuid": EXTENSION, "name": "Quelvo's test", "description": "Lets the test read the screen",
                        "shell-version": [str(v) for v in range(43, 50)]}, f)
         with open(os.path.join(extension, "extension.js"), "w") as f:
-            f.write(EXTENSION_JS)
+            f.write(EXTENSION_MODULE_JS if shell_version() >= FIRST_MODULE_SHELL else EXTENSION_JS)
         applications = os.path.join(self.home, ".local/share/applications")
         os.makedirs(applications)
         shutil.copy(os.path.join(source_dir, "packaging", f"{APP_ID}.desktop"), applications)
@@ -333,8 +350,17 @@ class GnomeShell:
 
     def screenshot(self):
         path = os.path.join(self.runtime, "screen.png")
+        if os.path.exists(path):
+            os.unlink(path)
         check(self.ask("shot", path), "GNOME Shell took no screenshot")
-        return Image.load(path)
+
+        def written():
+            # Newer shells answer before the file is whole.
+            try:
+                return Image.load(path)
+            except (Failure, subprocess.CalledProcessError, IndexError, ValueError):
+                return None
+        return wait_for("GNOME Shell's screenshot to be written", written)
 
     def close(self):
         if self.helper:

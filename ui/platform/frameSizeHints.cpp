@@ -43,21 +43,22 @@ Marshal waylandMarshal()
 
 bool declareFrameSize(QWidget& window)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QWindow* handle = window.windowHandle();
     if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return false;
     const QMargins frame = handle->frameMargins();
-    if (frame.isNull())
-        return false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     void* toplevel = native ? native->nativeResourceForWindow("xdg_toplevel", handle) : nullptr;
     const Marshal marshal = waylandMarshal();
-    if (toplevel && marshal) {
-        const QSize size = window.size().grownBy(frame);
-        marshal(toplevel, set_min_size, size.width(), size.height());
-        marshal(toplevel, set_max_size, size.width(), size.height());
-    }
-#endif
+    if (frame.isNull() || !toplevel || !marshal)
+        return false;
+    const QSize size = window.size().grownBy(frame);
+    marshal(toplevel, set_min_size, size.width(), size.height());
+    marshal(toplevel, set_max_size, size.width(), size.height());
     return true;
+#else
+    Q_UNUSED(window);
+    return false;
+#endif
 }

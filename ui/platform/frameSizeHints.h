@@ -13,5 +13,5 @@ class QWidget;
 // again after each mapping, before the first frame, the sizes agree and the
 // window is placed at its first frame. Does nothing elsewhere (X, or a
 // compositor that draws the frame) and with a Qt that declares the frame.
-// Returns whether Qt draws the frame of the window on Wayland.
+// Returns whether it declared the size.
 bool declareFrameSize(QWidget& window);

@@ -14,10 +14,11 @@ void keepOnScreen(QWidget& window)
     if (!window.isVisible())
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Where Qt draws the frame (GNOME's mutter, which keeps a growing
-        // window on the output itself), the compositor learns the new size
-        // with its frame, and the window stays the one surface, placed and
-        // active. Elsewhere it is mapped anew, to be placed anew.
+        // Where the window declares its size with the frame that Qt 6.4
+        // draws (GNOME's mutter 43 then keeps a growing window on the
+        // output itself), the window stays the one surface, placed and
+        // active. Elsewhere it is mapped anew, to be placed anew: mutter 48
+        // with Qt 6.8 would leave the grown window running off the output.
         if (declareFrameSize(window))
             return;
         window.hide();
