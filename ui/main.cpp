@@ -1,6 +1,7 @@
 #include "afterFirstFrame.h"
 #include "commandLine.h"
 #include "fatalReport.h"
+#include "frameSizeHints.h"
 #include "platformStart.h"
 #include "viewInterface.h"
 #include "viewJogo.h"
@@ -45,5 +46,6 @@ int main(int argc, char* argv[])
     new WindowIcon(*window);
     new AfterFirstFrame(*window, [game = window->game] { game->prepareText(); });
     window->show();
+    declareFrameSize(*window);
     return application->exec();
 }
