@@ -153,6 +153,13 @@ inline constexpr std::string_view image_suffix = ".png";
 inline constexpr std::string_view selected_row_key = "selected-row";
 inline constexpr std::string_view selected_tile_key = "selected-tile";
 
+// --- Fonts -------------------------------------------------------------------
+
+// The host's fonts: every letter of the game screen and of the images, and
+// the menu's name fields.
+inline constexpr std::string_view letter_font = "Fira Code";
+inline constexpr std::string_view field_font = "Arial";
+
 // --- The application --------------------------------------------------------
 
 // The desktop entry's and the icon's name, and the Wayland app id.

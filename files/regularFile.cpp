@@ -23,16 +23,6 @@ std::size_t roundedUp(std::size_t bytes, std::size_t unit)
     return (bytes + unit - 1) / unit * unit;
 }
 
-// Closes the descriptor when the read ends, whichever way.
-struct Descriptor {
-    int value;
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-};
-
 // 1048576 as "1.048.576", as Portuguese writes it.
 std::string withThousands(std::size_t number)
 {
@@ -54,19 +44,51 @@ RegularFile::RegularFile(std::unique_ptr<char[]> bytes, std::size_t size)
 {
 }
 
+RegularFile::RegularFile(Descriptor opened, std::size_t stated_size)
+    : file(std::move(opened))
+    , stated(stated_size)
+{
+}
+
+RegularFile::Descriptor& RegularFile::Descriptor::operator=(Descriptor&& other) noexcept
+{
+    std::swap(value, other.value);
+    return *this;
+}
+
+RegularFile::Descriptor::~Descriptor()
+{
+    if (value >= 0)
+        ::close(value);
+}
+
+RegularFile RegularFile::tooLarge(std::size_t most_bytes)
+{
+    return {Refusal::too_large, 0, most_bytes};
+}
+
+RegularFile RegularFile::open(const std::string& path)
+{
+    Descriptor opened{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (opened.value < 0)
+        return {Refusal::system_error, errno, 0};
+    struct stat info {};
+    if (::fstat(opened.value, &info) != 0)
+        return {Refusal::system_error, errno, 0};
+    if (S_ISDIR(info.st_mode))
+        return {Refusal::system_error, EISDIR, 0};
+    if (!S_ISREG(info.st_mode))
+        return {Refusal::not_regular, 0, 0};
+    return {std::move(opened), static_cast<std::size_t>(info.st_size)};
+}
+
 RegularFile RegularFile::read(const std::string& path, std::size_t most_bytes)
 {
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.value < 0)
-        return {Refusal::system_error, errno, most_bytes};
-    struct stat info {};
-    if (::fstat(file.value, &info) != 0)
-        return {Refusal::system_error, errno, most_bytes};
-    if (S_ISDIR(info.st_mode))
-        return {Refusal::system_error, EISDIR, most_bytes};
-    if (!S_ISREG(info.st_mode))
-        return {Refusal::not_regular, 0, most_bytes};
-    const auto expected = static_cast<std::size_t>(info.st_size);
+    RegularFile opened = open(path);
+    if (opened.refusal() != Refusal::none)
+        return opened;
+    const Descriptor file = std::move(opened.file);
+    const std::size_t expected = opened.stated;
     if (expected > most_bytes)
         return {Refusal::too_large, 0, most_bytes};
 

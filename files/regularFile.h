@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A resource file read whole into memory, or the reason it was not. Only a
 // regular file is read: it is opened without waiting, so that a FIFO cannot
@@ -18,6 +19,16 @@ public:
     // Reads no more than most_bytes + 1 bytes, also of a file that grows or
     // whose size says less than it holds.
     static RegularFile read(const std::string& path, std::size_t most_bytes);
+    // Opens and checks the file as read() does, for a reader that takes it in
+    // pieces of its own: when refusal() is none, descriptor() reads it, at
+    // its start, until this object goes.
+    static RegularFile open(const std::string& path);
+    int descriptor() const { return file.value; }
+    // The size that the opened file's status gives, which a file that grows
+    // or lies about itself need not keep to.
+    std::size_t statedSize() const { return stated; }
+    // What read() says of a file over most_bytes.
+    static RegularFile tooLarge(std::size_t most_bytes);
 
     Refusal refusal() const { return refused; }
     // Why the file was refused, in the players' Portuguese, to follow a
@@ -32,8 +43,28 @@ public:
     std::unique_ptr<char[]> release();
 
 private:
+    // Closes the file when its owner goes.
+    struct Descriptor {
+        int value = -1;
+        Descriptor() = default;
+        explicit Descriptor(int opened)
+            : value(opened)
+        {
+        }
+        Descriptor(Descriptor&& other) noexcept
+            : value(std::exchange(other.value, -1))
+        {
+        }
+        Descriptor& operator=(Descriptor&& other) noexcept;
+        ~Descriptor();
+    };
+
     RegularFile(Refusal refusal, int error_number, std::size_t bound);
     RegularFile(std::unique_ptr<char[]> bytes, std::size_t size);
+    RegularFile(Descriptor opened, std::size_t stated_size);
+
+    Descriptor file;        // of open()
+    std::size_t stated = 0; // the size that the opened file's status gives
 
     std::unique_ptr<char[]> buffer;
     std::size_t filled = 0;

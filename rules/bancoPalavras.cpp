@@ -25,7 +25,8 @@ constexpr std::size_t most_lines = std::size_t{1} << 23;
 constexpr std::size_t longest_line = 1024;
 // ICU folds a line beyond ASCII and Latin-1 in 10 to 50 µs a byte (Han
 // script, the slowest measured), so this much of them takes at most about
-// 1.6 s; the shipped list has none.
+// 1.6 s; the shipped list has none, nor has it in decomposed form, whose
+// combining accents take the shortcut.
 constexpr std::size_t most_unusual_bytes = std::size_t{32} << 10;
 // The hidden words' length, whose words are sorted out while reading.
 constexpr std::size_t play_length = game::word_length;

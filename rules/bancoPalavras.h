@@ -18,7 +18,7 @@
 // throws std::runtime_error with a message that names the file and says what
 // is wrong, also when memory runs out; a list over 64 MiB, over 8,388,608
 // lines, with a line over 1,024 bytes or with over 32 KiB of lines beyond
-// ASCII and Latin-1 is refused.
+// ASCII and Latin-1 (combining accents after letters aside) is refused.
 class BancoPalavras {
 public:
     explicit BancoPalavras(const std::string& file_path);

@@ -65,6 +65,30 @@ const std::array<unsigned char, 0x100> ascii_lowered = [] {
     return table;
 }();
 
+// The combining marks U+0300..U+036F, which a list saved in decomposed form
+// (NFD) puts after its letters: lead byte 0xCC with any continuation, or
+// 0xCD with one up to 0xAF. Case leaves them as they are, and the
+// transliterator drops each one that follows a letter or another such mark
+// (a test checks every mark after every letter); after anything else it
+// keeps them, and the line is left to ICU.
+constexpr unsigned char marks_lead = 0xCC;
+constexpr unsigned char marks_last_lead = 0xCD;
+constexpr unsigned char marks_last_continuation = 0xAF;
+
+bool isCombiningMark(unsigned char lead, unsigned char continuation)
+{
+    return U8_IS_TRAIL(continuation)
+        && (lead == marks_lead || (lead == marks_last_lead && continuation <= marks_last_continuation));
+}
+
+// Whether the byte before a mark ends a letter: an ASCII letter, or the last
+// byte of a Latin-1 letter or of a mark, the only sequences beyond ASCII that
+// the shortcuts take.
+bool endsLetter(unsigned char before)
+{
+    return (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z') || before >= 0x80;
+}
+
 // The continuation byte of the lower-case form of a character U+00C0..U+00FF.
 unsigned char lowerLatin1(unsigned char continuation)
 {
@@ -95,9 +119,13 @@ bool appendFoldedLatin1(std::string_view text, std::string& out)
             out[size++] = static_cast<char>(byte);
             continue;
         }
-        const char* fold = byte == latin1_lead && i + 1 < text.size()
-            ? foldLatin1(static_cast<unsigned char>(text[i + 1]))
-            : nullptr;
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const char* fold = byte == latin1_lead ? foldLatin1(next) : nullptr;
+        if (fold == nullptr && isCombiningMark(byte, next) && i > 0
+            && endsLetter(static_cast<unsigned char>(text[i - 1]))) {
+            ++i; // folds away
+            continue;
+        }
         if (fold == nullptr) {
             out.resize(start);
             return false;
@@ -134,6 +162,61 @@ const icu::Transliterator& toAscii()
     return *transliterator;
 }
 
+// The pass of lowerLatin1Line that also takes combining accents after
+// letters, for the lines that it declines, from their start again. A
+// function of its own, so that the loop of the Latin-1 pass stays as it
+// was: with the accents in it the shipped list loaded in 1.03 to 1.07 times
+// the time (the same rounds, each a fresh process), even in a version that
+// took 11 % fewer instructions, and asked of the declined lines by the word
+// bank it still cost 1.02 to 1.04 times.
+std::optional<WordForms::Latin1Line> lowerAccentedLine(char* text)
+{
+    char* p = text;
+    while (isTrimmable(*p))
+        ++p;
+    char* const list_start = p;
+    std::size_t latin1_letters = 0;
+    std::size_t marks = 0;
+    std::size_t two_letter_folds = 0; // ß, æ and þ
+    for (;; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (const unsigned char lower = ascii_lowered[byte]; lower != 0) {
+            *p = static_cast<char>(lower);
+            continue;
+        }
+        if (byte == '\n' || byte == '\r')
+            break;
+        if (byte == 0)
+            continue;
+        // A line end follows, so p[1] may be read.
+        const auto next = static_cast<unsigned char>(p[1]);
+        if (isCombiningMark(byte, next)) {
+            if (p == list_start || !endsLetter(static_cast<unsigned char>(p[-1])))
+                return std::nullopt;
+            ++p;
+            ++marks;
+            continue;
+        }
+        if (byte != latin1_lead || !U8_IS_TRAIL(next))
+            return std::nullopt;
+        const unsigned char continuation = lowerLatin1(next);
+        const char* fold = foldLatin1(continuation);
+        if (fold == nullptr)
+            return std::nullopt;
+        *++p = static_cast<char>(continuation);
+        ++latin1_letters;
+        two_letter_folds += fold[1] == '\0' ? 0 : 1;
+    }
+    // Trailing white space is ASCII.
+    const char* list_end = p;
+    while (list_end > list_start && isTrimmable(list_end[-1]))
+        --list_end;
+    const auto list_bytes = static_cast<std::size_t>(list_end - list_start);
+    const std::size_t characters = list_bytes - latin1_letters - marks;
+    return WordForms::Latin1Line{static_cast<std::size_t>(p - text), static_cast<std::size_t>(list_start - text),
+                                 list_bytes, characters, characters - marks + two_letter_folds};
+}
+
 } // namespace
 
 // One pass over the line, each byte lower-cased where it lies. The counts
@@ -161,7 +244,7 @@ std::optional<WordForms::Latin1Line> WordForms::lowerLatin1Line(char* text)
             continue;
         // A line end follows, so p[1] may be read.
         if (byte != latin1_lead || !U8_IS_TRAIL(p[1]))
-            return std::nullopt;
+            return lowerAccentedLine(text);
         const unsigned char continuation = lowerLatin1(static_cast<unsigned char>(p[1]));
         const char* fold = foldLatin1(continuation);
         if (fold == nullptr)

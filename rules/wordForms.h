@@ -10,7 +10,9 @@
 // the full Unicode rules; the folded form is a list form transliterated to
 // ASCII ("órgão" becomes "orgao"). ICU defines both. Text made only of ASCII
 // and Latin-1 letters, which is nearly every Portuguese word, takes a shortcut
-// that yields the same bytes as ICU; everything else goes through ICU.
+// that yields the same bytes as ICU, also with combining accents after its
+// letters (U+0300..U+036F, as a list in decomposed form writes "órgão");
+// everything else goes through ICU.
 // Every input must be valid UTF-8. Stateless apart from the transliterator,
 // which is created on first need and kept for the run.
 class WordForms {
@@ -27,7 +29,7 @@ public:
     };
 
     // The shortcut, for a line made of ASCII and the Latin-1 characters
-    // U+00C0..U+00FF. The line starts at `text` and ends at the first LF or
+    // U+00C0..U+00FF, with combining accents after letters. The line starts at `text` and ends at the first LF or
     // CR, which must come: the text ends with one. Lower-cases the line where it lies, so that its
     // list form is the part that the result names, and counts its folded
     // form's bytes; appendFoldedForm makes that form. Returns nullopt for any

@@ -11,18 +11,6 @@
 
 namespace {
 
-QString text(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
-
-// A path of the contract, which counts from the resource base, as it counts
-// from the images folder.
-QString underImages(std::string_view path) { return text(path.substr(art::images_folder.size())); }
-
-// The path of one tile: its set's prefix, the key and the suffix.
-QString tilePath(std::string_view prefix, const QString& key)
-{
-    return underImages(prefix) + key + text(art::image_suffix);
-}
-
 QStringList lettersUpTo(std::size_t count)
 {
     QStringList letters;
@@ -32,6 +20,16 @@ QStringList lettersUpTo(std::size_t count)
 }
 
 }  // namespace
+
+QString ArtworkCatalogue::underImages(std::string_view path)
+{
+    return qtText(path.substr(art::images_folder.size()));
+}
+
+QString ArtworkCatalogue::tilePath(std::string_view prefix, const QString& key)
+{
+    return underImages(prefix) + key + qtText(art::image_suffix);
+}
 
 QStringList ArtworkCatalogue::typedLetters() { return lettersUpTo(art::typed_letter_count); }
 
@@ -54,8 +52,9 @@ ArtworkCatalogue::ArtworkCatalogue(const ArtworkPainter& painter)
         add(underImages(art::notice_images.at(code)), std::move(notices[code]), stack[code].text);
 
     add(underImages(art::empty_tile_image), painter.tile(State::empty, QString()));
-    add(tilePath(art::empty_tile_prefix, text(art::selected_row_key)), painter.tile(State::selected_row, QString()));
-    add(tilePath(art::empty_tile_prefix, text(art::selected_tile_key)), painter.tile(State::selected_tile, QString()));
+    add(tilePath(art::empty_tile_prefix, qtText(art::selected_row_key)), painter.tile(State::selected_row, QString()));
+    add(tilePath(art::empty_tile_prefix, qtText(art::selected_tile_key)),
+        painter.tile(State::selected_tile, QString()));
     for (const QString& letter : typedLetters())
         add(tilePath(art::empty_tile_prefix, letter), painter.tile(State::typed, letter));
     for (const QString& letter : tileLetters()) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string_view>
 #include <vector>
 
 class ArtworkPainter;
@@ -20,6 +21,12 @@ public:
     };
 
     explicit ArtworkCatalogue(const ArtworkPainter& painter);
+
+    // A path of the contract, which counts from the resource base, as it
+    // counts from the images folder.
+    static QString underImages(std::string_view path);
+    // The path of one tile: its set's prefix, the key and the suffix.
+    static QString tilePath(std::string_view prefix, const QString& key);
 
     // The letters that have scored tiles: a to z, then the accented ones,
     // each one precomposed code point.

@@ -8,6 +8,7 @@
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "artworkSheets.h"
+#include "qtText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr int png_quality = 0;  // Qt maps quality 0 to the strongest zlib compression
-const QString app_id = QString::fromLatin1(art::app_id.data(), qsizetype(art::app_id.size()));
+const QString app_id = qtText(art::app_id);
 constexpr int icon_sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int high_density_scale = 2;
 

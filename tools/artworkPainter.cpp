@@ -2,6 +2,7 @@
 
 #include "artContract.h"
 #include "artworkBudget.h"
+#include "qtText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString font_family = QStringLiteral("Fira Code");
+const QString font_family = qtText(art::letter_font);
 
 // The screens show every image on their background colour, so transparent
 // pixels end up in that colour.

@@ -5,6 +5,7 @@
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "gameNumbers.h"
+#include "matchView.h"
 #include "playerWords.h"
 #include "qtText.h"
 
@@ -84,9 +85,10 @@ QImage ArtworkSheets::contactSheet() const
     };
     std::vector<Section> sections;
     sections.push_back({QString(), {}, false});
-    for (const QString& folder : {QStringLiteral("empty-tile/"), QStringLiteral("right-tile/"),
-                                 QStringLiteral("semi-correct-tile/"), QStringLiteral("wrong-tile/")})
-        sections.push_back({folder, {}, true});
+    for (std::string_view prefix :
+         {art::empty_tile_prefix, art::right_tile_prefix, art::semi_correct_tile_prefix, art::wrong_tile_prefix})
+        sections.push_back(
+            {ArtworkCatalogue::underImages(prefix).section(QLatin1Char('/'), 0, 0) + QLatin1Char('/'), {}, true});
     for (const ArtworkCatalogue::Entry& entry : catalogue.entries()) {
         const auto section = std::find_if(sections.begin() + 1, sections.end(),
                                            [&](const Section& s) { return entry.path.startsWith(s.folder); });
@@ -140,7 +142,7 @@ QImage ArtworkSheets::menuMock(bool names_refused) const
     QPainter paint(&screen);
     paint.setRenderHint(QPainter::Antialiasing);
     const int left = b::frame_padding_x + b::element_padding_x;
-    const QFont field_font = pointFont(QStringLiteral("Arial"), 12);
+    const QFont field_font = pointFont(qtText(art::field_font), art::field_point_size);
 
     auto drawField = [&](int top, const QString& text) {
         const QRect frame(left, top, b::column_width, b::name_field_height);
@@ -152,24 +154,24 @@ QImage ArtworkSheets::menuMock(bool names_refused) const
         paint.drawText(field.adjusted(field_text_inset, 0, -field_text_inset, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
 
-    const QImage& title = catalogue.image(QStringLiteral("title.png"));
+    const QImage& title = catalogue.image(ArtworkCatalogue::underImages(art::title_image));
     paint.drawImage(b::screen_width / 2 - title.width() / 2, b::frame_padding_y, title);
     int y = b::frame_padding_y + b::title_height + b::menu_block_gap;
-    paint.drawImage(left, y, catalogue.image(QStringLiteral("player1.png")));
+    paint.drawImage(left, y, catalogue.image(ArtworkCatalogue::underImages(art::player1_caption_image)));
     y += b::caption_height;
     drawField(y, names_refused ? QString() : QStringLiteral("Ana"));
     y += b::name_field_height + b::second_caption_gap;
-    paint.drawImage(left, y, catalogue.image(QStringLiteral("player2.png")));
+    paint.drawImage(left, y, catalogue.image(ArtworkCatalogue::underImages(art::player2_caption_image)));
     y += b::caption_height;
     drawField(y, QStringLiteral("Bruno"));
 
-    const QImage& button = catalogue.image(names_refused ? QStringLiteral("play-button-mouseover.png")
-                                                         : QStringLiteral("play-button.png"));
+    const QImage& button = catalogue.image(
+        ArtworkCatalogue::underImages(names_refused ? art::play_button_mouseover_image : art::play_button_image));
     paint.drawImage(b::screen_width / 2 - button.width() / 2, b::menu_height - b::frame_padding_y - button.height(),
                     button);
     if (names_refused)
-        drawCentred(paint, catalogue.image(QStringLiteral("empty-names-warning.png")), b::screen_width / 2,
-                    b::names_notice_centre_y);
+        drawCentred(paint, catalogue.image(ArtworkCatalogue::underImages(art::names_warning_image)),
+                    b::screen_width / 2, b::names_notice_centre_y);
     return screen;
 }
 
@@ -181,15 +183,15 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
     paint.setRenderHint(QPainter::Antialiasing);
     const int left = b::frame_padding_x + b::element_padding_x;
 
-    const QImage& title = catalogue.image(QStringLiteral("title.png"));
+    const QImage& title = catalogue.image(ArtworkCatalogue::underImages(art::title_image));
     paint.drawImage(b::screen_width / 2 - title.width() / 2, b::title_top, title);
 
     // A match between Ana and Bruno, with the hidden word "campo".
     const QColor bruno_colour = match_ended ? winner_colour : current_player_colour;
     const QString ana_score = match_ended ? QStringLiteral("---") : QStringLiteral("030");
     const QString bruno_score = match_ended ? QStringLiteral("---") : QStringLiteral("020");
-    const QFont name_font = pointFont(QStringLiteral("Fira Code"), 20);
-    const QFont score_font = pointFont(QStringLiteral("Fira Code"), 15);
+    const QFont name_font = pointFont(qtText(art::letter_font), art::name_point_size);
+    const QFont score_font = pointFont(qtText(art::letter_font), art::score_point_size);
     const QRect name_box(left, b::score_row_top, b::column_width, b::score_name_height);
     const QRect score_box(left, b::score_row_top + b::score_name_height, b::column_width, b::score_value_height);
     paint.setFont(name_font);
@@ -205,8 +207,8 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
 
     // Notices lie behind the board, so they are drawn first.
     drawCentred(paint,
-                catalogue.image(match_ended ? QStringLiteral("correct-word-warning.png")
-                                            : QStringLiteral("invalid-word-warning.png")),
+                catalogue.image(ArtworkCatalogue::underImages(
+                    art::notice_images[match_ended ? correct_word_notice : invalid_word_notice])),
                 b::notice_centre_x, b::notice_centre_y);
 
     struct ScoredRow {
@@ -220,21 +222,26 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
         {QStringLiteral("campo"), {10, 10, 10, 10, 10}},
     };
     const int scored_rows = match_ended ? 4 : 3;
-    std::vector<std::vector<QString>> board(b::board_rows, std::vector<QString>(b::board_columns,
-                                                                                 QStringLiteral("empty-tile/empty-tile.png")));
+    const auto tile = ArtworkCatalogue::tilePath;
+    const auto setOf = [](int hit) {
+        if (hit == hit_right)
+            return art::right_tile_prefix;
+        return hit == hit_elsewhere ? art::semi_correct_tile_prefix : art::wrong_tile_prefix;
+    };
+    std::vector<std::vector<QString>> board(
+        b::board_rows, std::vector<QString>(b::board_columns, ArtworkCatalogue::underImages(art::empty_tile_image)));
     for (int row = 0; row < scored_rows; ++row)
         for (int column = 0; column < b::board_columns; ++column) {
             const int hit = scored[row].hits[column];
             const QString letter = scored[row].word.mid(column, 1);
-            board[row][column] = hit == hit_right ? QStringLiteral("right-tile/right-tile-%1.png").arg(letter)
-                : hit == hit_elsewhere            ? QStringLiteral("semi-correct-tile/semi-correct-%1.png").arg(letter)
-                                                  : QStringLiteral("wrong-tile/wrong-tile-%1.png").arg(letter);
+            board[row][column] = tile(setOf(hit), letter);
         }
-    if (!match_ended)
-        board[3] = {QStringLiteral("empty-tile/empty-tile-c.png"), QStringLiteral("empty-tile/empty-tile-a.png"),
-                    QStringLiteral("empty-tile/empty-tile-selected-tile.png"),
-                    QStringLiteral("empty-tile/empty-tile-selected-row.png"),
-                    QStringLiteral("empty-tile/empty-tile-selected-row.png")};
+    if (!match_ended) {
+        const QString selected_row = tile(art::empty_tile_prefix, qtText(art::selected_row_key));
+        board[3] = {tile(art::empty_tile_prefix, QStringLiteral("c")),
+                    tile(art::empty_tile_prefix, QStringLiteral("a")),
+                    tile(art::empty_tile_prefix, qtText(art::selected_tile_key)), selected_row, selected_row};
+    }
     const int board_left = b::screen_width / 2 - b::board_columns * b::tile_size / 2;
     for (int row = 0; row < b::board_rows; ++row)
         for (int column = 0; column < b::board_columns; ++column)
@@ -243,10 +250,10 @@ QImage ArtworkSheets::gameMock(bool match_ended) const
 
     if (match_ended) {
         paint.setPen(text_colour);
-        paint.setFont(pointFont(QStringLiteral("Fira Code"), 16));
+        paint.setFont(pointFont(qtText(art::letter_font), art::end_word_point_size));
         paint.drawText(QRect(0, b::end_word_centre_y - b::end_word_height / 2, b::screen_width, b::end_word_height),
                        Qt::AlignCenter, qtText(words::revealed_word_shown).arg(QStringLiteral("CAMPO")));
-        paint.setFont(pointFont(QStringLiteral("Fira Code"), 12));
+        paint.setFont(pointFont(qtText(art::letter_font), art::end_hint_point_size));
         paint.drawText(QRect(0, b::end_hint_centre_y - b::end_hint_height / 2, b::screen_width, b::end_hint_height),
                        Qt::AlignCenter, qtText(words::play_again));
     }

@@ -1,7 +1,10 @@
+#include "afterFirstFrame.h"
 #include "commandLine.h"
 #include "fatalReport.h"
+#include "frameSizeHints.h"
 #include "platformStart.h"
 #include "viewInterface.h"
+#include "viewJogo.h"
 #include "windowIcon.h"
 
 #include <QApplication>
@@ -39,8 +42,10 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
 
     // The first frame comes with the event loop, already as the menu; the
-    // window icon follows it.
+    // window icon and the game screen's text follow it.
     new WindowIcon(*window);
+    new AfterFirstFrame(*window, [game = window->game] { game->prepareText(); });
     window->show();
+    declareFrameSize(*window);
     return application->exec();
 }

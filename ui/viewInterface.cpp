@@ -11,10 +11,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QThreadPool>
 
 #include <cstdlib>
@@ -60,11 +58,18 @@ InterfaceJogador::InterfaceJogador()
     main_menu->raise();
     main_menu->open();
 
-    // As in other desktop games; a window shortcut, so that neither screen
-    // ever sees the key: no row is typed into and no match starts.
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    quit->setContext(Qt::WindowShortcut);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    // A window of fixed size has nothing to maximise: the title bar offers
+    // only minimise and close, whoever draws it. Set before the window is
+    // first shown, since new flags would map it anew.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    // Ctrl+Q is taken from the key path before any widget of the window
+    // sees it, rather than as a window shortcut: Qt matches a shortcut only
+    // while it takes the window for the active one, and on Wayland a window
+    // can hold the keyboard while Qt thinks otherwise, so the key went to
+    // the board or to nobody.
+    qApp->installEventFilter(this);
 
     new XDestroyFilter(*this);
 }
@@ -84,6 +89,24 @@ void InterfaceJogador::bindReturn(std::function<void()> handler)
 void InterfaceJogador::unbindReturn()
 {
     return_handler = nullptr;
+}
+
+bool InterfaceJogador::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isQuitKey(*static_cast<QKeyEvent*>(event))) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            close();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool InterfaceJogador::isQuitKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_Q && modifiers == Qt::ControlModifier;
 }
 
 void InterfaceJogador::keyPressEvent(QKeyEvent* event)

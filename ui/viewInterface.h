@@ -11,8 +11,9 @@ class MainMenu;
 // one shared cell of its container, opens the menu, and offers the screens
 // what they need of the window: title and size (Qt's own setters), a
 // window-wide Return handler, and a way to end the run on a fatal error.
-// Ctrl+Q closes it on either screen, and so does the X server destroying it
-// from outside (xdotool windowclose), which Qt alone would not notice.
+// Ctrl+Q closes it on either screen, whichever widget has the focus, and so
+// does the X server destroying it from outside (xdotool windowclose), which
+// Qt alone would not notice.
 // Created by main; owns both screens through Qt's parent-child tree.
 class InterfaceJogador : public QMainWindow {
     Q_OBJECT
@@ -40,10 +41,13 @@ public:
     MainMenu* main_menu = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static bool isQuitKey(const QKeyEvent& event);
+
     QWidget* container = nullptr;             // Qt child: the central widget
     std::function<void()> return_handler;     // empty while none is bound
     bool run_stopped = false;                 // stopRun was called

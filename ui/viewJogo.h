@@ -36,6 +36,11 @@ public:
     // match. A word list that cannot be used ends the run with its message.
     void open(const QString& name1, const QString& name2);
     void resetBoard();
+    // Lays out and draws the screen's text off the screen, in each of its
+    // fonts, so that the first frame after Play finds their font engines,
+    // shapes and glyphs ready. For a moment when nothing else waits: after
+    // the menu's first frame.
+    void prepareText();
 
     void refreshScore(int scorePlayer1, int scorePlayer2) override;
     void setCurPlayer(int player) override;

@@ -43,7 +43,7 @@ MainMenu::MainMenu(QWidget* parent_container, InterfaceJogador& window, ImageCat
     setAccessibleName(qtText(words::menu_screen));
     setAccessibleDescription(qtText(words::menu_help));
     const auto menuImage = [&images](std::string_view path) {
-        return images.image(ImageList::Screen::menu, ImageList::path(path));
+        return images.image(ImageList::Screen::menu, qtText(path));
     };
     title_image = menuImage(art::title_image);
     player1_image = menuImage(art::player1_caption_image);
@@ -128,6 +128,9 @@ QLabel* MainMenu::imageLabel(const QPixmap& image, const QString& accessible_nam
 void MainMenu::open()
 {
     parent.setWindowTitle(qtText(words::menu_title));
+    // The title is English; a reader says the window by its name, which
+    // its screen then completes in Portuguese.
+    parent.setAccessibleName(qtText(words::game_name));
     parent.setFixedSize(screen_size);
     names_warning->hide();
     // Holding the focus on the screen keeps Qt from focusing the first field

@@ -8,6 +8,7 @@ same seed gives the same bytes on every run.
 import itertools
 import random
 import sys
+import unicodedata
 from pathlib import Path
 
 here = Path(__file__).resolve().parent
@@ -47,6 +48,12 @@ lists = {
     'idot-5461x3': ('İİİ\n'.encode()) * 5461,
     # Beyond Latin-1, lower case of the same length.
     'greek-5461x3': ('ΑΒΓ\n'.encode()) * 5461,
+    # The shipped list in decomposed form, its accents combining marks.
+    'nfd-shipped': unicodedata.normalize('NFD', b'\n'.join(shipped).decode()).encode(),
+    # 32 MiB of five letters each with a combining accent, every mark of
+    # U+0300..U+036F among them: the pass for accents at its longest.
+    'marks-32m': b''.join(''.join(rng.choice('abcdefghijklmnopqrstuvwxyz') + chr(rng.randrange(0x300, 0x370))
+                                  for _ in range(5)).encode() + b'\n' for _ in range((32 << 20) // 16)),
     'five-1m': five_letter_words(1 << 20),
     'five-32m': five_letter_words(32 << 20),
     'short-1m': b'a\n' * (1 << 19),

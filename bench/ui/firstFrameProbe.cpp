@@ -3,7 +3,8 @@
 // game's window (QUELVO_WINDOW), with a 700 x 500 window that shows one line
 // of text in "Fira Code" (TEXT_FLOOR), the least that any window with text
 // costs, and with one plain 700 x 500 window, so that the start-up benchmark
-// can compare them.
+// can compare them. With "--stay" the probe prints nothing and stays until
+// it is ended, for a bench that watches the window from outside.
 
 #include <QApplication>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -73,9 +75,12 @@ int main(int argc, char* argv[])
     window->setFixedSize(700, 500);
 #endif
     FirstFrame first_frame;
-    application.installEventFilter(&first_frame);
+    const bool stay = argc > 1 && std::string_view(argv[1]) == "--stay";
+    if (!stay)
+        application.installEventFilter(&first_frame);
     window->show();
     constexpr int patience_ms = 10000;
-    QTimer::singleShot(patience_ms, [] { QCoreApplication::exit(2); });
+    if (!stay)
+        QTimer::singleShot(patience_ms, [] { QCoreApplication::exit(2); });
     return application.exec();
 }

@@ -125,6 +125,10 @@ def window_is(window, title, size):
     minimum, maximum = window.size_hints()
     check(minimum == size and maximum == size,
           f"{title!r} is resizable: size hints minimum {minimum}, maximum {maximum}")
+    # A window manager draws a maximise button for what the hints offer.
+    functions = window.motif_functions()
+    check(functions is not None and "maximize" not in functions and "close" in functions,
+          f"{title!r} offers the window manager the functions {functions or 'all'}, not its fixed size's")
 
 
 def highlighted(screen, board, colour):

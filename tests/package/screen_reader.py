@@ -3,13 +3,11 @@
 
   screen_reader.py PROGRAM SOURCE_DIR WORK_DIR
 
-Runs itself under dbus-run-session, a private session bus with a runtime
-directory of its own, on which Debian's at-spi2-core starts the
-accessibility bus and its registry when first asked. On a heavily loaded
-machine that stack can fail to come up (the registry or the program's
-bridge cannot reach the bus); such a session is reported and a new one
-started, at most three in all. A failure of the program or of a check is
-never retried.
+Runs itself in a private session (private_session.py: namespaces of its
+own, a private /tmp, a session bus), on which Debian's at-spi2-core starts
+the accessibility bus and its registry when first asked. A session whose
+stack did not come up is started anew, at most three in all; a failure of
+the program or of a check is never retried.
 
 PROGRAM (a development build of quelvo) runs in a private X server with
 Qt's AT-SPI bridge switched on, in a fixture resource directory whose word
@@ -18,7 +16,8 @@ there decomposed (seven code points), so it is never drawn, yet it folds to
 "orgao" and is a word the players may guess.
 
 The listener is what a screen reader is: a pyatspi client. It records every
-notification that starts showing in the program, which is what Orca reads
+sentence that the program announces (Qt 6.8 and later) or every
+notification that starts showing in it (Qt 6.4), which is what Orca reads
 aloud: its sentence is the label inside it (a notification has no name of
 its own, so that the sentence also reaches braille). It also reads the menu's controls and the board's table cells as a
 reader sees them. Keys go in through XTEST, as a person's would. Every
@@ -26,64 +25,25 @@ check waits for a condition, with a generous timeout, never for a time.
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import (DEFAULT_TIMEOUT, Failure, XSession, check, main,  # noqa: E402
-                      private_runtime_dir, wait_for)
+from xsession import DEFAULT_TIMEOUT, Failure, XSession, check, main, wait_for  # noqa: E402
+import private_session  # noqa: E402
+from private_session import StackFailure  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 
-class StackFailure(Failure):
-    """The accessibility stack did not come up; no fault of the program."""
-
-
-# The exit status of a run whose stack did not come up, the line that a
-# run prints once its listener stands on the bus, and how many private
-# sessions are tried. libatspi ends a process that cannot register on the
-# bus; a run that ends before the line never started the program.
-STACK_DID_NOT_START = 75
+# The line that a run prints once its listener stands on the bus. libatspi
+# ends a process that cannot register on the bus; a run that ends before
+# the line never started the program.
 LISTENER_READY = "the listener is on the accessibility bus"
-SESSIONS = 3
-
-
-def wait_for_accessibility_bus():
-    """Asks the session bus for the accessibility bus, which starts it and
-    its registry, and waits until both answer. pyatspi ends the process
-    when it cannot reach them at once, and a busy machine may need longer."""
-    timeout_ms = int(DEFAULT_TIMEOUT * 1000)
-    last_error = []
-
-    def call(connection, name, path, interface, method, reply):
-        return connection.call_sync(name, path, interface, method, None, GLib.VariantType(reply),
-                                    Gio.DBusCallFlags.NONE, timeout_ms, None)
-
-    def both_answer():
-        try:
-            session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-            address = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "(s)")[0]
-            flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                     | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-            bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-            call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-                 "GetRegisteredEvents", "(a(ss))")
-            return True
-        except GLib.Error as error:
-            last_error[:] = [error.message]
-            return False
-
-    try:
-        wait_for("the accessibility bus", both_answer)
-    except Failure:
-        raise StackFailure(f"the accessibility bus did not start: {''.join(last_error)}") from None
 
 
 # Imported once the accessibility bus answers (see run).
@@ -100,11 +60,13 @@ FIVE_LETTERS = "A palavra precisa de 5 letras."
 INVALID_WORD = "Palavra fora da lista."
 # órgão against porta: ó, r and ã are elsewhere, g is absent, and the
 # second o finds no o left; 15 points. The turn that follows is told with it.
-GUESS_RESULT = "15 pontos para {}. Em outro lugar, Ó, R e Ã. Fora da palavra, G e O. Vez de {}."
+GUESS_RESULT = "15 pontos para {}. Ó agudo, R, outro, G, fora, Ã, outro, O, fora. Vez de {}."
 FOUND_END = ("{0} encontrou a palavra, PORTA. Vitória de {0}. "
              "Pressione qualquer tecla para jogar novamente.")
 NEW_MATCH = "Nova partida, vez de {}."
-GUESS_CELLS = ["Ó, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
+FIRST_TURN = "Vez de {}."
+GAME_SCREEN = "Partida"
+GUESS_CELLS = ["Ó agudo, letra em outro lugar", "R, letra em outro lugar", "G, letra ausente",
                "Ã, letra em outro lugar", "O, letra ausente"]
 FOUND_CELLS = [f"{letter}, lugar certo" for letter in "PORTA"]
 EMPTY_CELL = "casa vazia"
@@ -126,6 +88,8 @@ class Listener:
         # busy machine may take to answer.
         Atspi.set_timeout(int(DEFAULT_TIMEOUT * 1000), -1)
         pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+        # Qt 6.8 and later announce each sentence outright instead.
+        pyatspi.Registry.registerEventListener(self._on_announcement, "object:announcement")
 
     def _on_showing(self, event):
         try:
@@ -139,6 +103,17 @@ class Listener:
             else:
                 name = event.source.getChildAtIndex(0).name
         except Exception as error:  # a notification gone before it was read
+            name = f"<unreadable: {error}>"
+        with self.changed:
+            self.heard.append(name)
+            self.changed.notify_all()
+
+    def _on_announcement(self, event):
+        try:
+            if event.host_application.name != self.program_name:
+                return
+            name = str(event.any_data)
+        except Exception as error:
             name = f"<unreadable: {error}>"
         with self.changed:
             self.heard.append(name)
@@ -300,11 +275,18 @@ def menu(script):
     # Pressed by the reader, not by a key or the mouse.
     listener.on_loop(lambda: listener.find(pyatspi.ROLE_PUSH_BUTTON, "Jogar").queryAction().doAction(0))
     x.wait_for_window(qs.GAME_TITLE, script.proc)
-    starter = script.heard_next("whose turn the first match starts with")
-    check(starter in (NEW_MATCH.format(n) for n in NAMES),
-          f"the first match did not start with whose turn it is: {starter!r}")
-    script.expect(starter)
-    return [NEW_MATCH.format(n) for n in NAMES].index(starter)
+    # The first match's turn is the game screen's description, which a
+    # reader says as the screen appears; no notification says it again.
+    # Qt 6.8 builds say it in a line of text, the screen's last child, for
+    # Orca 48.
+    def described_turn():
+        screen = listener.find(pyatspi.ROLE_PANEL, GAME_SCREEN)
+        if screen is None:
+            return None
+        state = screen.description or (screen.getChildAtIndex(screen.childCount - 1).name
+                                       if screen.childCount else "")
+        return next((i + 1 for i, n in enumerate(NAMES) if state.startswith(FIRST_TURN.format(n))), None)
+    return wait_until(listener, "the game screen's description to tell whose turn it is", described_turn) - 1
 
 
 def match(script, starter):
@@ -367,9 +349,7 @@ def next_match(script):
 
 
 def run(program, source_dir, work_dir):
-    check(os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
-          "no session bus: run this under dbus-run-session")
-    wait_for_accessibility_bus()
+    private_session.wait_for_accessibility_bus()
     global pyatspi, Atspi
     import pyatspi
     from gi.repository import Atspi
@@ -410,42 +390,9 @@ def run(program, source_dir, work_dir):
         print(f"  {sentence}")
 
 
-def inside_a_session(program, source_dir, work_dir):
-    try:
-        run(program, source_dir, work_dir)
-    except StackFailure as failure:
-        print(f"the accessibility stack did not come up: {failure}", file=sys.stderr)
-        sys.exit(STACK_DID_NOT_START)
-
-
-def sessions(argv):
-    """Runs the test in private sessions until one has a working stack."""
-    check(shutil.which("dbus-run-session"), "dbus-run-session is not installed (scripts/setup installs it)")
-    work_dir = os.path.abspath(argv[2])
-    for attempt in range(1, SESSIONS + 1):
-        # The bus launcher puts its socket in the runtime directory (without
-        # one, under ~/.cache): a private one keeps this session off the
-        # desktop's own accessibility bus and off other runs of this test.
-        runtime = private_runtime_dir(os.path.join(work_dir, f"session-{attempt}"))
-        run = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                                "--inside", *argv], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               text=True, errors="replace", env={**os.environ, "XDG_RUNTIME_DIR": runtime})
-        listener_ready = False
-        for line in run.stdout:
-            print(line, end="", flush=True)
-            listener_ready = listener_ready or line.strip() == LISTENER_READY
-        status = run.wait()
-        if status == 0 or (listener_ready and status != STACK_DID_NOT_START):
-            sys.exit(0 if status == 0 else 1)
-        print(f"session {attempt}: the accessibility stack did not come up (status {status}); "
-              "starting a new one", flush=True)
-    raise Failure(f"the accessibility stack did not come up in {SESSIONS} sessions")
-
-
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if args[:1] == ["--inside"]:
-        program, source_dir, work_dir = (os.path.abspath(a) for a in args[1:4])
-        main(lambda: inside_a_session(program, source_dir, work_dir))
+    session = private_session.inside(sys.argv[1:])
+    if session:
+        main(lambda: private_session.report_stack_failure(lambda: run(*session)))
     else:
-        main(lambda: sessions(args[:3]))
+        main(lambda: private_session.run_sessions(__file__, sys.argv[1:4], ready_line=LISTENER_READY))

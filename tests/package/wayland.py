@@ -28,8 +28,9 @@ desktop entry's name; with --xwayland (QT_QPA_PLATFORM=xcb on sway's X
 display) that the X window's class is the entry's StartupWMClass. Either
 way: the menu and the game have their fixed sizes and keep them when sway
 is told to resize them, after Play the whole window lies on the output, a
-guess finds the word, and Ctrl+Q ends the run with status 0 and nothing on
-standard error. --docs DIR saves a screenshot of the output at the end of
+guess finds the word; told to give the game more room, sway shows the game
+screen in the middle of it on the background (an X window takes the size);
+and Ctrl+Q ends the run with status 0 and nothing on standard error. --docs DIR saves a screenshot of the output at the end of
 the match as DIR/wayland.png, or DIR/xwayland.png.
 
 When sway cannot start (as root without the user "nobody", or sway ending
@@ -135,10 +136,12 @@ class Sway:
 
     def _own(self, path):
         """Gives sway's user what the test made for it: a file or a whole tree."""
-        if self.user:
-            for folder, _, files in os.walk(path):
-                for name in [folder] + [os.path.join(folder, f) for f in files]:
-                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
+        if not self.user:
+            return path
+        os.lchown(path, self.user.pw_uid, self.user.pw_gid)
+        for folder, folders, files in os.walk(path):
+            for name in folders + files:
+                os.lchown(os.path.join(folder, name), self.user.pw_uid, self.user.pw_gid)
         return path
 
     def expose(self, path):
@@ -339,6 +342,7 @@ def run(program, source_dir, work_dir, xwayland, docs):
     if docs:
         os.makedirs(docs, exist_ok=True)
         shutil.copy(os.path.join(sway.work_dir, "match-end.png"), os.path.join(docs, f"{session.name}.png"))
+        shutil.copy(os.path.join(sway.work_dir, "more-room.png"), os.path.join(docs, f"{session.name}-more-room.png"))
 
 
 def play(sway, session, proc, art, last):
@@ -407,6 +411,36 @@ def play(sway, session, proc, art, last):
     wait_for("the end of the match to have been up long enough", lambda: time.monotonic() - ended > END_GUARD)
     fixed(sway.window(qs.GAME_TITLE), qs.GAME_SIZE, qs.GAME_TITLE, ["-k", "x"],
           lambda s: qs.Board.seen(s, art) and qs.band_is_empty(s, qs.END_WORD_AT))
+    given_more_room(sway, art, last)
+
+
+def given_more_room(sway, art, last):
+    """sway is told to give the game's window more room than its size: an
+    X window cannot refuse it, and some Qt versions take it natively. The
+    game screen then sits in the middle of what the window has, and
+    whatever the window draws around it is the background."""
+    sway.resize(sway.window(qs.GAME_TITLE), OTHER_SIZE)
+
+    def probe():
+        node = sway.window(qs.GAME_TITLE)
+        x, y, w, h = content_rect(node)
+        if w <= qs.GAME_SIZE[0] or h <= qs.GAME_SIZE[1]:
+            return None  # sway's box, within its borders, has not grown yet
+        last[0] = shot = sway.screenshot((x, y, w, h))
+        left, top = (w - qs.GAME_SIZE[0]) // 2, (h - qs.GAME_SIZE[1]) // 2
+        right, bottom = left + qs.GAME_SIZE[0], top + qs.GAME_SIZE[1]
+        if not qs.Board.seen(shot.crop(left, top, right, bottom), art):
+            return None
+        own = node["geometry"]
+        if (own["width"], own["height"]) == qs.GAME_SIZE:
+            return shot  # the window kept its size; sway shows it in the middle
+        strays = [shot.box_of(*strip) for strip in [(0, 0, w, top), (0, bottom, w, h),
+                                                    (0, top, left, bottom), (right, top, w, bottom)]]
+        check(strays == [None] * 4, f"around the game screen, in the window's {w}x{h}, lie pixels other than"
+              f" the background: {[s for s in strays if s]}")
+        return shot
+    wait_for(f"the game screen in the middle of the room that sway gave it ({OTHER_SIZE})", probe).save(
+        os.path.join(sway.work_dir, "more-room.png"))
 
 
 if __name__ == "__main__":

@@ -25,6 +25,10 @@ DEFAULT_TIMEOUT = 60.0  # seconds; generous, for a loaded two-core machine
 POLL_INTERVAL = 0.05
 # What the private folders in the system's temporary folder start with.
 SHORT_PREFIX = "qv-"
+# _MOTIF_WM_HINTS: the flag that the functions field is set, and its bits.
+MOTIF_HINTS_FUNCTIONS = 1
+MOTIF_FUNCTION_ALL = 1
+MOTIF_FUNCTIONS = [(2, "resize"), (4, "move"), (8, "minimize"), (16, "maximize"), (32, "close")]
 
 
 def private_runtime_dir(logs_dir=None):
@@ -240,6 +244,20 @@ class Window:
             m = re.search(rf"program specified {kind} size: (\d+) by (\d+)", out)
             return m and (int(m.group(1)), int(m.group(2)))
         return hint("minimum"), hint("maximum")
+
+    def motif_functions(self):
+        """The window-manager functions that _MOTIF_WM_HINTS offers, as a
+        set of names (resize, move, minimize, maximize, close), or None
+        when the window sets no functions (every one offered)."""
+        out = self.session.tool(["xprop", "-id", self.id, "-notype", "_MOTIF_WM_HINTS"], check=False)
+        m = re.search(r"=\s*(\w+),\s*(\w+)", out)
+        if not m or not int(m.group(1), 0) & MOTIF_HINTS_FUNCTIONS:
+            return None
+        functions = int(m.group(2), 0)
+        if functions & MOTIF_FUNCTION_ALL:
+            # The bits then name the functions taken away.
+            return {name for bit, name in MOTIF_FUNCTIONS if not functions & bit}
+        return {name for bit, name in MOTIF_FUNCTIONS if functions & bit}
 
     def focus(self):
         """Gives the window the input focus, as a window manager does for a

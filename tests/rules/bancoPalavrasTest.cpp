@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 #include "bancoPalavras.h"
 #include "failureOf.h"
 #include "scratchDirectory.h"
@@ -34,7 +37,51 @@ std::string withLineEnds(const std::string& text, const std::string& line_end)
     return result;
 }
 
+// The text in decomposed form (NFD), as some systems and editors save it.
+std::string decomposed(const std::string& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::UnicodeString result = nfd->normalize(icu::UnicodeString::fromUTF8(text), status);
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("NFD: ") + u_errorName(status));
+    std::string out;
+    return result.toUTF8String(out);
+}
+
 } // namespace
+
+// The shipped list saved in decomposed form loads, and finds every entry that
+// the list as shipped finds, giving back the same word, decomposed. Its
+// accents are combining marks, 71,054 lines of them, which once passed the
+// bound on lines that ICU takes.
+TEST(BancoPalavras, ListInDecomposedFormFindsWhatTheShippedListFinds)
+{
+    const std::string shipped = shippedList();
+    const ScratchDirectory directory;
+    BancoPalavras composed(directory.write("brazilian", shipped));
+    BancoPalavras nfd(directory.write("brazilian-nfd", decomposed(shipped)));
+    std::size_t found = 0;
+    std::size_t mismatches = 0;
+    for (const char* entry : {"orgao", "nacao", "sabia", "acucar", "voce", "agua", "zzzzz", "coracao"}) {
+        const std::optional<std::string> expected = composed.verifyWord(entry);
+        const std::optional<std::string> answer = nfd.verifyWord(entry);
+        EXPECT_EQ(answer, expected ? std::optional(decomposed(*expected)) : std::nullopt) << entry;
+        found += expected ? 1 : 0;
+    }
+    EXPECT_EQ(found, 7u);
+    // Every five-letter word drawn from either comes back from the other.
+    for (int i = 0; i < 200 && mismatches < 5; ++i) {
+        const std::string word = composed.getRandomWord(5);
+        std::string entry;
+        for (const char c : decomposed(word))
+            if (c >= 'a' && c <= 'z')
+                entry += c;
+        if (nfd.verifyWord(entry) != std::optional(decomposed(*composed.verifyWord(entry))))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
 
 TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
 {

@@ -118,6 +118,25 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLatin1Character)
     }
 }
 
+// Every combining accent U+0300..U+036F after every character that the
+// shortcuts handle, after another accent, and where the transliterator keeps
+// it: at the start, after white space, after a digit or a sign.
+TEST(WordForms, ShortcutsAgreeWithIcuOnEveryCombiningAccent)
+{
+    for (char32_t mark = 0x300; mark <= 0x36F; ++mark) {
+        const std::string m = utf8(mark);
+        for (char32_t c = 0x20; c <= 0xFF; ++c) {
+            if (c >= 0x7F && c < 0xC0)
+                continue; // beyond the shortcuts either way
+            const std::string s = utf8(c);
+            for (const std::string& text : {s + m, "x" + s + m + "y", s + m + utf8(0x301 + (mark & 7)) + "B"})
+                expectShortcutsAgree(text);
+        }
+        for (const std::string& text : {m, m + "a", " " + m, "a " + m, "	" + m + "b", "1" + m, "a-" + m})
+            expectShortcutsAgree(text);
+    }
+}
+
 // Walks the list as the word bank does, the shortcut reading on from each
 // line's start to the end of the text, and checks every line against ICU.
 // No line of the shipped list needs ICU.
@@ -151,7 +170,16 @@ TEST(WordForms, ShortcutsAgreeWithIcuOnEveryLineOfTheShippedList)
 // comparisons with ICU above would compare ICU with itself.
 TEST(WordForms, ShortcutTakesEveryLatin1Line)
 {
-    const std::string lines[] = {"a", "sol", "órgão", "SABIÁ", "ÇÃO", "  casa\t", std::string(40, 'x') + "é"};
+    const std::string lines[] = {"a",
+                                 "sol",
+                                 "órgão",
+                                 "SABIÁ",
+                                 "ÇÃO",
+                                 "  casa\t",
+                                 std::string(40, 'x') + "é",
+                                 "o\u0301rga\u0303o",
+                                 "CA\u0327A\u0303O",
+                                 "e\u0323\u0302"};
     for (const std::string& line : lines) {
         for (const char* end : {"\n", "\r\n", "\r"}) {
             std::string text = line + end;

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <cstdint>
 #include <cstring>
@@ -113,6 +114,20 @@ void writeLinesCollidingUnderAFixedHash(const ResourceTree& tree)
     tree.writeFile("brazilian", list);
 }
 
+// The shipped list in decomposed form (NFD), as some systems and editors
+// save it: 71,054 of its lines carry combining accents.
+void writeDecomposedList(const ResourceTree& tree)
+{
+    // Line by line: Qt decomposes a string in place, each accent moving the
+    // rest of it, which took a minute for the whole list under the
+    // sanitizers.
+    QByteArray list;
+    for (const QByteArray& line : ResourceTree::shippedWordList().split('\n'))
+        list += QString::fromUtf8(line).normalized(QString::NormalizationForm_D).toUtf8() + '\n';
+    list.chop(1);
+    tree.writeFile("brazilian", list);
+}
+
 // 256 MiB of line feeds, written a mebibyte at a time.
 void writeEmptyLines(const ResourceTree& tree)
 {
@@ -177,6 +192,21 @@ void addTextBombs(const ResourceTree& tree, bool international, png_surgery::Whe
 {
     const QByteArray bomb = png_surgery::textBomb(7 * mebibytes, international);
     rewrite(tree, title, [&](const QByteArray& png) { return png_surgery::withChunks(png, bomb.repeated(40), where); });
+}
+
+// A megabyte that draws nothing, as a calibrated display's colour profile
+// (iCCP: a name, the compression method, then the compressed profile) or an
+// editor's XMP metadata (iTXt, uncompressed) takes it.
+void addMegabyteThatDrawsNothing(const ResourceTree& tree, const QString& relative_path, bool profile)
+{
+    QByteArray megabyte(1 << 20, '\0'); // random bytes, which deflate cannot shrink
+    QRandomGenerator(26).fillRange(reinterpret_cast<quint32*>(megabyte.data()), megabyte.size() / 4);
+    const QByteArray added = profile
+        ? png_surgery::chunk("iCCP", QByteArray("Calibrated display", 19) + '\0' + qCompress(megabyte).mid(4))
+        : png_surgery::chunk("iTXt", QByteArray("XML:com.adobe.xmp", 18) + QByteArray(4, '\0') + megabyte.toBase64());
+    rewrite(tree, relative_path, [&](const QByteArray& png) {
+        return png_surgery::withChunks(png, added, png_surgery::Where::before_image_data);
+    });
 }
 
 void addImageDataTail(const ResourceTree& tree, const QString& relative_path, std::uint64_t tail_bytes)
@@ -344,6 +374,16 @@ const std::vector<BrokenResource>& hostileButSoundResources()
         {"title_with_forty_texts_after_its_image_data", Stage::game_opens, good_list, Images::copied,
          [](const ResourceTree& tree) { addTextBombs(tree, false, Where::after_image_data); }, QString(), QString(),
          false, Display::offscreen},
+        {"tile_with_a_colour_profile_of_a_megabyte", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) {
+             addMegabyteThatDrawsNothing(tree, "images/empty-tile/empty-tile-a.png", true);
+         },
+         QString(), QString(), false, Display::offscreen},
+        {"title_with_a_megabyte_of_metadata", Stage::game_opens, good_list, Images::copied,
+         [](const ResourceTree& tree) { addMegabyteThatDrawsNothing(tree, title, false); }, QString(), QString(), false,
+         Display::offscreen},
+        {"list_in_decomposed_form", Stage::game_opens, QByteArray(), Images::linked, writeDecomposedList, QString(),
+         QString(), false, Display::offscreen},
         // Not the shipped 72 pixels, but what the layout holds: five in the
         // 440-pixel column, six rows within the game screen's height.
         {"tile_set_of_80_pixels", Stage::game_opens, good_list, Images::copied,

@@ -219,6 +219,70 @@ QByteArray withImageDataTail(const QByteArray& png, std::uint64_t tail_bytes)
     return out;
 }
 
+QByteArray withRows(const QByteArray& png, const std::function<void(QByteArray&)>& change)
+{
+    const std::vector<Chunk> all = chunksOf(png);
+    QByteArray compressed;
+    for (const Chunk& part : all)
+        if (part.type == "IDAT")
+            compressed += part.data;
+    QByteArray rows = inflated(compressed);
+    change(rows);
+    const QByteArray data = deflated(
+        static_cast<std::uint64_t>(rows.size()),
+        [&rows](Bytef* piece, std::uint64_t from, std::uint64_t length) {
+            std::copy_n(rows.constData() + from, length, piece);
+        },
+        Z_FINISH, false);
+    QByteArray out = png.left(signature_size);
+    bool written = false;
+    for (const Chunk& part : all) {
+        if (part.type != "IDAT")
+            out += png.mid(part.start, part.end - part.start);
+        else if (!written) {
+            out += chunk("IDAT", data);
+            written = true;
+        }
+    }
+    return out;
+}
+
+QByteArray rgbaWithEveryFilter(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
+    const int bytes = pixels.width() * 4;
+    QByteArray rows;
+    QByteArray above(bytes, '\0');
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(pixels.constScanLine(y));
+        const auto* up = reinterpret_cast<const unsigned char*>(above.constData());
+        const int filter = y % 5;
+        rows += static_cast<char>(filter);
+        for (int i = 0; i < bytes; ++i) {
+            const int left = i >= 4 ? row[i - 4] : 0;
+            const int up_left = i >= 4 ? up[i - 4] : 0;
+            const int estimate = left + up[i] - up_left;
+            const int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up[i]),
+                      to_up_left = std::abs(estimate - up_left);
+            const int paeth = to_left <= to_up && to_left <= to_up_left ? left : to_up <= to_up_left ? up[i] : up_left;
+            const int predicted[] = {0, left, up[i], (left + up[i]) / 2, paeth};
+            rows += static_cast<char>((row[i] - predicted[filter]) & 0xFF);
+        }
+        above = QByteArray(reinterpret_cast<const char*>(row), bytes);
+    }
+    QByteArray header;
+    put32(header, static_cast<std::uint32_t>(pixels.width()));
+    put32(header, static_cast<std::uint32_t>(pixels.height()));
+    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    const QByteArray data = deflated(
+        static_cast<std::uint64_t>(rows.size()),
+        [&rows](Bytef* piece, std::uint64_t from, std::uint64_t length) {
+            std::copy_n(rows.constData() + from, length, piece);
+        },
+        Z_FINISH, false);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
 QByteArray interlaced(const QImage& image)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);

@@ -5,6 +5,7 @@
 class QImage;
 
 #include <cstdint>
+#include <functional>
 
 // Hostile PNG files made from a sound one: chunks added where a decoder
 // meets them, and image data that runs on past the image. Each keeps the
@@ -24,6 +25,14 @@ QByteArray withChunks(const QByteArray& png, const QByteArray& chunks, Where whe
 // The file with its image data inflated, `tail_bytes` zero bytes added
 // after the image's rows, and compressed again as one stream.
 QByteArray withImageDataTail(const QByteArray& png, std::uint64_t tail_bytes);
+
+// The file with its image data inflated, the rows changed by `change`
+// (each row's filter byte, then its pixels), and compressed again.
+QByteArray withRows(const QByteArray& png, const std::function<void(QByteArray&)>& change);
+
+// The image as an 8-bit RGBA PNG whose rows take the five filters in
+// turn, row y the filter y % 5, which Qt's writer chooses by itself.
+QByteArray rgbaWithEveryFilter(const QImage& image);
 
 // The image as an interlaced PNG of 8-bit RGBA, which Qt does not write.
 QByteArray interlaced(const QImage& image);

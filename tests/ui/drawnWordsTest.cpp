@@ -39,11 +39,6 @@ const DrawnWords drawn_words[] = {
     {art::play_button_mouseover_image, false, "play_button"},
 };
 
-QString underImages(std::string_view path)
-{
-    return QString::fromLatin1(path.substr(art::images_folder.size()));
-}
-
 class DrawnWordsTest : public UiTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DrawnWordsTest, EveryImageWithWordsIsDrawnWithTheWordsItIsNamedBy)
@@ -51,7 +46,7 @@ TEST_P(DrawnWordsTest, EveryImageWithWordsIsDrawnWithTheWordsItIsNamedBy)
     const int scale = GetParam();
     const ArtworkCatalogue catalogue{ArtworkPainter(scale)};
     for (const DrawnWords& expected : drawn_words) {
-        const QString path = underImages(expected.image);
+        const QString path = ArtworkCatalogue::underImages(expected.image);
         SCOPED_TRACE(path.toStdString());
         const QLabel* label = expected.on_game_screen ? gameLabel(QString::fromLatin1(expected.label))
                                                       : qobject_cast<QLabel*>(menuChild(expected.label));

@@ -1,18 +1,23 @@
 // Ctrl+Q closes the window and ends the run with status 0, on the menu, in
 // a match and at its end; it never types a letter, never reaches a row and
 // never starts the next match. Its keys come as the window system sends
-// them: Ctrl goes down first, a key press of its own, then Q.
+// them: Ctrl goes down first, a key press of its own, then Q. It holds also
+// while Qt takes another window for the active one, as a Wayland session
+// can leave it while the keyboard's keys still reach this window.
 
 #include "uiFixture.h"
 
 #include "viewInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -46,6 +51,18 @@ public:
     // What a stray key would change: the title (a match started), both
     // names and every row of the board (typed into, or reset for the next
     // match).
+    // Leaves the window inactive in Qt's eyes: another one is active,
+    // which does not keep the run going. The keys still go to the game's
+    // focus widget.
+    void activateAnotherWindow()
+    {
+        other = std::make_unique<QWidget>();
+        other->setAttribute(Qt::WA_QuitOnClose, false);
+        other->show();
+        QApplication::setActiveWindow(other.get());
+        ASSERT_FALSE(window->isActiveWindow());
+    }
+
     QString state() const
     {
         QStringList parts{window->windowTitle(), nameField(0)->text(), nameField(1)->text()};
@@ -53,6 +70,9 @@ public:
             parts << rowCodes(row);
         return parts.join('|');
     }
+
+private:
+    std::unique_ptr<QWidget> other;
 };
 
 TEST_P(QuitKeyTest, ClosesTheWindowWithStatusZeroAndChangesNothingElse)
@@ -86,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                                [](QuitKeyTest& window_test) {
                                    window_test.handOver();
                                    window_test.press(letters(QStringLiteral("ca")));
+                               }},
+                      QuitCase{"in a match, while Qt takes another window for the active one",
+                               [](QuitKeyTest& window_test) {
+                                   window_test.handOver();
+                                   window_test.press(letters(QStringLiteral("ca")));
+                                   window_test.activateAnotherWindow();
                                }},
                       QuitCase{"at the end of a match",
                                [](QuitKeyTest& window_test) {

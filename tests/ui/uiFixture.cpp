@@ -153,6 +153,13 @@ void UiTest::handOver(const QString& name1, const QString& name2)
     press(return_key);
 }
 
+QWidget* UiTest::keyTarget() const
+{
+    // The window's own focus widget: the window system sends keys to the
+    // window that holds the keyboard, whichever window Qt takes for active.
+    return window->focusWidget();
+}
+
 void UiTest::press(const Key& key) const
 {
     pressAfter(Keyboard::unhurried_gap_ms, key);
@@ -160,21 +167,21 @@ void UiTest::press(const Key& key) const
 
 void UiTest::pressAfter(int gap_ms, const Key& key, bool held) const
 {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = keyTarget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
     keyboard.strike(*target, key, gap_ms, held);
 }
 
 void UiTest::repeatUnflagged(int gap_ms, const Key& key) const
 {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = keyTarget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
     keyboard.repeatUnflagged(*target, key, gap_ms);
 }
 
 void UiTest::holdDown(int gap_ms, const Key& key) const
 {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target = keyTarget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
     keyboard.holdDown(*target, key, gap_ms);
 }

@@ -113,5 +113,7 @@ protected:
     std::unique_ptr<InterfaceJogador> window;
 
 private:
+    QWidget* keyTarget() const;
+
     mutable Keyboard keyboard; // its clock moves with every press
 };

@@ -3,6 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QWidget>
+#include <QtGlobal>
+
+// Qt 6.8 asks a reader to announce a message outright (Debian 13); Qt 6.4
+// has no such request and drops alert events (Debian 12).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 namespace {
 
@@ -89,6 +96,17 @@ void Announcer::say(const QString& sentence)
 {
     if (!listening())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Spoken and brailled without a role word before it.
+    QAccessibleAnnouncementEvent announcement(&anchor, sentence);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    showNotification(sentence);
+#endif
+}
+
+void Announcer::showNotification(const QString& sentence)
+{
     auto object = std::make_unique<QObject>();
     // A Qt child: deleted with the notification's object.
     auto* line = new QObject(object.get());

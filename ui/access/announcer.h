@@ -8,12 +8,15 @@
 class QObject;
 class QWidget;
 
-// Speaks sentences to a screen reader. Each sentence becomes an accessible
+// Speaks sentences to a screen reader. With Qt 6.8 and later each sentence
+// is an announcement, which a reader speaks and brailles without a role
+// word. Qt 6.4 has none: there each sentence becomes an accessible
 // notification of its own, holding the sentence as a label, shown once; the
-// assistive technology reads it when it arrives. A notification never
+// assistive technology reads it when it arrives, after the word for its
+// role, and keeps it in its notification history. A notification never
 // changes, so a reader that asks for its text late still gets the right
-// sentence. Nothing is built while no
-// assistive technology listens. Owned by the screen that it speaks for.
+// sentence. Nothing is built while no assistive technology listens. Owned
+// by the screen that it speaks for.
 class Announcer {
 public:
     // `anchor` is the screen, the notifications' parent in the accessible
@@ -28,6 +31,8 @@ public:
     virtual void say(const QString& sentence);
 
 private:
+    void showNotification(const QString& sentence);
+
     QWidget& anchor;
     // The latest notifications, oldest first, kept alive for a reader that
     // is still catching up; owned here, without a Qt parent.

@@ -2,47 +2,56 @@
 
 #include "announcer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// The wording of every sentence. Only commas and full stops: a reader
-// spells out colons, semicolons, quotation marks and hyphens.
+// The narrator's words, every one of them. Only commas and full stops: a
+// reader spells out colons, semicolons, quotation marks and hyphens. A
+// letter always stands alone between commas, where Debian's default voice
+// (espeak-ng, Brazilian Portuguese) names it: before a full stop it reads
+// C, D, L and M as Roman numerals, before " e " it takes E for the word
+// "e" and loses the letter before it, and after a word it takes A, E, É
+// and O for words. It says Á and Ó as A and O, so those two carry their
+// accent's name.
 const QString new_match_turn = QStringLiteral("Nova partida, vez de %1.");
 const QString turn = QStringLiteral("Vez de %1.");
 const QString points_for = QStringLiteral("%1 pontos para %2.");
 const QString one_point_for = QStringLiteral("%1 ponto para %2.");
 const QString no_points_for = QStringLiteral("Nenhum ponto para %1.");
-const QString group_right = QStringLiteral("No lugar certo, %1.");
-const QString group_elsewhere = QStringLiteral("Em outro lugar, %1.");
-const QString group_absent = QStringLiteral("Fora da palavra, %1.");
+// A guess's letters in board order; each run of letters in one state is
+// followed by that state's word.
+const QString state_right = QStringLiteral("certo");
+const QString state_elsewhere = QStringLiteral("outro");
+const QString state_absent = QStringLiteral("fora");
 const QString word_found = QStringLiteral("%1 encontrou a palavra, %2.");
+const QString word_found_by = QStringLiteral("%1 encontrou a palavra.");
 const QString victory = QStringLiteral("Vitória de %1.");
 const QString victory_on_points = QStringLiteral("Vitória de %1 por %2 a %3.");
 const QString draw_outcome = QStringLiteral("Empate em %1 a %2.");
+const QString draw_said = QStringLiteral("Empate.");
 const QString revealed_word = QStringLiteral("A palavra correta era %1.");
 const QString score_of = QStringLiteral("%1, %2.");
-const QString your_turn = QStringLiteral("%1, sua vez");
 const QString score_words = QStringLiteral("%1 pontos");
 const QString one_point_words = QStringLiteral("1 ponto");
 const QString no_points_words = QStringLiteral("nenhum ponto");
-const QString found_score_words = QStringLiteral("palavra encontrada");
+// After a found word the screen shows no scores.
+const QString finder_score_words = QStringLiteral("palavra encontrada");
+const QString other_score_words = QStringLiteral("sem pontos");
 const QString row_in_play = QStringLiteral("Linha %1, %2.");
 const QString row_empty = QStringLiteral("nenhuma letra digitada");
+const QString row_letters_left = QStringLiteral("faltam %1");
+const QString row_one_letter_left = QStringLiteral("falta 1");
+const QString row_complete = QStringLiteral("completa");
 const QString last_result = QStringLiteral("Última jogada, %1");
-const QString and_word = QStringLiteral(" e ");
 const QString comma = QStringLiteral(", ");
+const QString with_acute = QStringLiteral(" agudo");
+const QString said_with_acute = QStringLiteral("ÁÓ");
 constexpr int board_rows = 6;
+constexpr int board_columns = 5;
 // Stands for a name typed as blanks only, which a reader would not say.
 const QString unnamed_player = QStringLiteral("Jogador %1");
-
-// "A", "A e B", "A, B e C".
-QString spokenList(const QStringList& items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(comma) + and_word + items.last();
-}
 
 QString pointsSentence(int points, const QString& name)
 {
@@ -55,6 +64,40 @@ QString pointsSentence(int points, const QString& name)
 QString asSentence(const QString& text)
 {
     return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+QString stateWord(int hit)
+{
+    return hit == hit_right ? state_right : hit == hit_elsewhere ? state_elsewhere : state_absent;
+}
+
+QStringList letterNames(const QStringList& letters)
+{
+    QStringList names;
+    for (const QString& letter : letters)
+        names.append(MatchNarrator::letterName(letter));
+    return names;
+}
+
+// "P, certo, Á agudo, T, outro, I, fora, O, outro": every letter in board
+// order, each run of one state closed by its word.
+QString lettersInPlace(const HitList& hit_list, const QStringList& letters)
+{
+    QStringList parts;
+    const int count = std::min(static_cast<int>(letters.size()), static_cast<int>(hit_list.size()));
+    for (int i = 0; i < count; ++i) {
+        const int hit = hit_list[static_cast<std::size_t>(i)];
+        parts.append(MatchNarrator::letterName(letters[i]));
+        if (i + 1 == count || hit_list[static_cast<std::size_t>(i + 1)] != hit)
+            parts.append(stateWord(hit));
+    }
+    return parts.join(comma);
+}
+
+QString lettersLeft(int typed)
+{
+    const int left = board_columns - typed;
+    return left <= 0 ? row_complete : left == 1 ? row_one_letter_left : row_letters_left.arg(left);
 }
 
 } // namespace
@@ -114,6 +157,10 @@ void MatchNarrator::turnGiven(int player)
         last_guess = std::exchange(pending_guess, std::nullopt);
         return;
     }
+    // The first match starts as its screen appears, which a reader
+    // introduces with the screen's description, the turn included.
+    if (starting && !matches_ended)
+        return;
     QString sentence = starting ? new_match_turn.arg(nameOf(current_player)) : turnSentence();
     if (pending_guess) {
         sentence = guessSentence(*pending_guess) + QLatin1Char(' ') + sentence;
@@ -131,6 +178,7 @@ void MatchNarrator::noticeShown(int code, const QString& text)
 void MatchNarrator::matchEnded(int player, bool rightWord, const QString& word, const QString& next)
 {
     ending = Ending{player, rightWord, word, next};
+    matches_ended = true;
     const std::optional<Guess> told = std::exchange(pending_guess, std::nullopt);
     last_guess = told;
     if (!heard())
@@ -143,14 +191,13 @@ void MatchNarrator::matchEnded(int player, bool rightWord, const QString& word, 
 
 QString MatchNarrator::description() const
 {
+    const QString scores_said = score_of.arg(nameOf(0), scoreLabel(0)) + QLatin1Char(' ')
+                                + score_of.arg(nameOf(1), scoreLabel(1));
     if (ending)
-        return endSentence() + QLatin1Char(' ') + score_of.arg(nameOf(0), scoreLabel(0)) + QLatin1Char(' ')
-               + score_of.arg(nameOf(1), scoreLabel(1));
-    QString text = turnSentence() + QLatin1Char(' ') + score_of.arg(nameOf(0), scoreLabel(0)) + QLatin1Char(' ')
-                   + score_of.arg(nameOf(1), scoreLabel(1));
+        return outcomeSentence(false) + QLatin1Char(' ') + scores_said;
+    QString text = turnSentence() + QLatin1Char(' ') + scores_said;
     if (rows_scored < board_rows)
-        text += QLatin1Char(' ')
-                + row_in_play.arg(rows_scored + 1).arg(typed.isEmpty() ? row_empty : spokenList(typed));
+        text += QLatin1Char(' ') + row_in_play.arg(rows_scored + 1).arg(rowInPlay());
     if (last_guess)
         text += QLatin1Char(' ') + last_result.arg(guessSentence(*last_guess));
     return text;
@@ -158,16 +205,28 @@ QString MatchNarrator::description() const
 
 QString MatchNarrator::nameLabel(int player) const
 {
-    const QString name = nameOf(player);
-    return !ending && player == current_player ? your_turn.arg(name) : name;
+    return nameOf(player);
 }
 
 QString MatchNarrator::scoreLabel(int player) const
 {
-    if (ending && ending->right_word)
-        return found_score_words;
+    if (ending && ending->right_word && ending->player != draw_result)
+        return player == ending->player ? finder_score_words : other_score_words;
     const int score = scores[player == 0 ? 0 : 1];
     return score == 0 ? no_points_words : score == 1 ? one_point_words : score_words.arg(score);
+}
+
+QString MatchNarrator::letterName(const QString& letter)
+{
+    const QString upper = letter.toUpper();
+    return said_with_acute.contains(upper) && upper.size() == 1 ? upper + with_acute : upper;
+}
+
+QString MatchNarrator::rowInPlay() const
+{
+    if (typed.isEmpty())
+        return row_empty;
+    return letterNames(typed).join(comma) + comma + lettersLeft(static_cast<int>(typed.size()));
 }
 
 QString MatchNarrator::nameOf(int player) const
@@ -178,24 +237,10 @@ QString MatchNarrator::nameOf(int player) const
 
 QString MatchNarrator::guessSentence(const Guess& told) const
 {
-    // The points first, then the letters grouped by what they are.
-    QStringList right;
-    QStringList elsewhere;
-    QStringList absent;
-    for (int i = 0; i < told.letters.size() && i < static_cast<int>(told.hit_list.size()); ++i) {
-        const int hit = told.hit_list[static_cast<std::size_t>(i)];
-        (hit == hit_right ? right : hit == hit_elsewhere ? elsewhere : absent).append(told.letters[i].toUpper());
-    }
     if (!told.points)
         return word_found.arg(nameOf(told.player), told.letters.join(QString()).toUpper());
-    QStringList parts{pointsSentence(*told.points, nameOf(told.player))};
-    if (!right.isEmpty())
-        parts.append(group_right.arg(spokenList(right)));
-    if (!elsewhere.isEmpty())
-        parts.append(group_elsewhere.arg(spokenList(elsewhere)));
-    if (!absent.isEmpty())
-        parts.append(group_absent.arg(spokenList(absent)));
-    return parts.join(QLatin1Char(' '));
+    return pointsSentence(*told.points, nameOf(told.player)) + QLatin1Char(' ')
+           + lettersInPlace(told.hit_list, told.letters) + QLatin1Char('.');
 }
 
 QString MatchNarrator::turnSentence() const
@@ -206,19 +251,27 @@ QString MatchNarrator::turnSentence() const
 QString MatchNarrator::endSentence() const
 {
     const Ending& end = *ending;
-    QString outcome;
-    if (end.player == draw_result)
-        outcome = draw_outcome.arg(scores[0]).arg(scores[1]);
-    else if (end.right_word)
-        outcome = (last_guess && !last_guess->points)
-                      ? word_found.arg(nameOf(end.player), end.word) + QLatin1Char(' ') + victory.arg(nameOf(end.player))
-                      : victory.arg(nameOf(end.player));
-    else
-        outcome = victory_on_points.arg(nameOf(end.player))
-                      .arg(scores[static_cast<std::size_t>(end.player)])
-                      .arg(scores[static_cast<std::size_t>(1 - end.player)]);
     const QString reveal = end.right_word ? QString() : revealed_word.arg(end.word) + QLatin1Char(' ');
-    return outcome + QLatin1Char(' ') + reveal + asSentence(end.next);
+    return outcomeSentence(true) + QLatin1Char(' ') + reveal + asSentence(end.next);
+}
+
+QString MatchNarrator::outcomeSentence(bool told) const
+{
+    const Ending& end = *ending;
+    if (end.player == draw_result)
+        return told ? draw_outcome.arg(scores[0]).arg(scores[1]) : draw_said;
+    if (!end.right_word && !told)
+        return victory.arg(nameOf(end.player));
+    if (!end.right_word)
+        return victory_on_points.arg(nameOf(end.player))
+            .arg(scores[static_cast<std::size_t>(end.player)])
+            .arg(scores[static_cast<std::size_t>(1 - end.player)]);
+    const bool found = last_guess && !last_guess->points;
+    if (!found)
+        return victory.arg(nameOf(end.player));
+    const QString finder = told ? word_found.arg(nameOf(end.player), end.word)
+                                    : word_found_by.arg(nameOf(end.player));
+    return finder + QLatin1Char(' ') + victory.arg(nameOf(end.player));
 }
 
 void MatchNarrator::say(const QString& sentence)

@@ -17,8 +17,9 @@ class Announcer;
 // to its announcer at the moment it happens. It also keeps the match's
 // state in words, for a reader that asks for it: whose turn it is, both
 // scores, the letters of the row in play and the latest result. Typed
-// letters are not told: the screen reader echoes the keys itself. Sentences
-// use only commas and full stops, which readers do not spell out. Owned by
+// letters are not told: the screen reader echoes the keys itself. Letters
+// are said in board order, each one alone between commas so that the voice
+// names it (see the table of words). Owned by
 // the game screen, which calls it from its MatchView operations and its
 // typing.
 class MatchNarrator {
@@ -50,9 +51,14 @@ public:
 
     // The state of the match in words, made when a reader asks.
     QString description() const;
-    // What a reader says for a player's name and score labels.
+    // What a reader says for a player's name and score labels. Whose turn
+    // it is belongs to the description: a reader says a panel's labels of
+    // three words or more before its description.
     QString nameLabel(int player) const;
     QString scoreLabel(int player) const;
+    // A tile letter as the narrator writes it, so that a reader's voice
+    // names it: upper case, Á and Ó with their accent's name.
+    static QString letterName(const QString& letter);
 
 private:
     struct Guess {
@@ -72,6 +78,11 @@ private:
     QString guessSentence(const Guess& told) const;
     QString turnSentence() const;
     QString endSentence() const;
+    // Who found the word or won, or the draw. `told` as the end is told,
+    // with the word and the points; otherwise as the description says it,
+    // beside the scores and the end texts that a reader finds on the screen.
+    QString outcomeSentence(bool told) const;
+    QString rowInPlay() const;
     void say(const QString& sentence);
     // Sentences are only made while a screen reader listens; the state of
     // the match is followed all the same.
@@ -90,4 +101,6 @@ private:
     std::optional<Ending> ending;
     // Set by the scores of a fresh match, cleared when its first turn is told.
     bool match_starting = true;
+    // Whether a match has ended, so that the next one's start is told.
+    bool matches_ended = false;
 };

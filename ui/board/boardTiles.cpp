@@ -1,6 +1,7 @@
 #include "boardTiles.h"
 
 #include "imageList.h"
+#include "matchNarrator.h"
 #include "matchView.h"
 #include "playerWords.h"
 #include "qtText.h"
@@ -88,7 +89,7 @@ void BoardTiles::showSelected(QLabel& tile) const
 void BoardTiles::showTyped(QLabel& tile, const QString& letter) const
 {
     tile.setPixmap(empty.at(letter));
-    tile.setAccessibleName(typed_words.arg(letter.toUpper()));
+    tile.setAccessibleName(typed_words.arg(MatchNarrator::letterName(letter)));
 }
 
 void BoardTiles::showScored(QLabel& tile, int hit, const QString& letter) const
@@ -96,7 +97,7 @@ void BoardTiles::showScored(QLabel& tile, int hit, const QString& letter) const
     const ImageSet& set = hit == hit_right ? right : hit == hit_elsewhere ? semi_correct : wrong;
     const QString& state = hit == hit_right ? right_words : hit == hit_elsewhere ? elsewhere_words : absent_words;
     tile.setPixmap(scoredImage(set, letter));
-    tile.setAccessibleName(scored_words.arg(letter.toUpper(), state));
+    tile.setAccessibleName(scored_words.arg(MatchNarrator::letterName(letter), state));
 }
 
 const QPixmap& BoardTiles::scoredImage(const ImageSet& set, const QString& letter) const

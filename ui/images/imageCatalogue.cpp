@@ -2,7 +2,6 @@
 
 #include "pathResolver.h"
 #include "pngPixels.h"
-#include "regularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -29,15 +28,11 @@ constexpr int high_density_ratio = 2;
 
 using Decoded = ImageCatalogue::Decoded;
 
-// Reads the file once, no longer than an image within `limit` may be, and
-// decodes only its pixels, of an image within `limit`.
+// Reads the file once, only its chunks that draw, no longer than an image
+// within `limit` may be, and decodes its pixels.
 Decoded decode(const QString& file_path, QSize limit)
 {
-    const RegularFile file =
-        RegularFile::read(QFile::encodeName(file_path).toStdString(), PngPixels::longestFile(limit));
-    if (file.refusal() != RegularFile::Refusal::none)
-        return {{}, QString::fromStdString(file.reason())};
-    return ImageCatalogue::decodePng(file.bytes(), limit);
+    return ImageCatalogue::decodePixels(PngPixels::read(QFile::encodeName(file_path).toStdString(), limit));
 }
 
 bool missing(const QString& file_path)
@@ -85,7 +80,21 @@ QString readerFailure(QImageReader::ImageReaderError error)
 
 ImageCatalogue::Decoded ImageCatalogue::decodePng(std::string_view file, QSize largest)
 {
-    PngPixels pixels = PngPixels::of(file, largest);
+    return decodePixels(PngPixels::of(file, largest));
+}
+
+ImageCatalogue::Decoded ImageCatalogue::decodeFile(const QString& file_path, QSize largest)
+{
+    return decode(file_path, largest);
+}
+
+ImageCatalogue::Decoded ImageCatalogue::decodePixels(PngPixels pixels)
+{
+    if (!pixels.image.isNull()) {
+        Decoded decoded{std::move(pixels.image), {}};
+        decoded.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return decoded;
+    }
     if (pixels.png.isEmpty())
         return {{}, pixels.refusal};
     QBuffer buffer(&pixels.png);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+struct PngPixels;
+
 // Reads and decodes every image of the image list in one pass on Qt's
 // thread pool. The window creates one at start-up and builds the screens
 // while it decodes; the screens copy out what they show (QPixmap shares its
@@ -26,6 +28,12 @@ public:
     // its files: only the chunks that draw pixels, of an image of at most
     // `largest` pixels whose image data holds no more than its rows.
     static Decoded decodePng(std::string_view file, QSize largest);
+    // Reads and decodes one image file as the catalogue does each of its
+    // files: a regular file only, opened without waiting, its chunks that
+    // draw nothing passed over unread (PngPixels::read).
+    static Decoded decodeFile(const QString& file_path, QSize largest);
+    // Qt's decoding of what PngPixels kept, or its refusal.
+    static Decoded decodePixels(PngPixels pixels);
 
     // Starts decoding every image for screens of this ratio, and returns at
     // once. Each entry's file is read once, no longer than its pixels may

@@ -16,10 +16,9 @@ std::vector<ImageList::Entry> buildEntries()
 {
     using Screen = ImageList::Screen;
     using TileSet = ImageList::TileSet;
-    const auto path = ImageList::path;
-    std::vector<ImageList::Entry> all{{Screen::game, path(art::title_image), title_limit}};
+    std::vector<ImageList::Entry> all{{Screen::game, qtText(art::title_image), title_limit}};
     for (std::string_view notice : art::notice_images)
-        all.push_back({Screen::game, path(notice), notice_limit});
+        all.push_back({Screen::game, qtText(notice), notice_limit});
     for (const QString& key : ImageList::keysOf(TileSet::empty))
         all.push_back({Screen::game, ImageList::tilePath(TileSet::empty, key), tile_limit});
     for (QChar letter : ImageList::tile_letters)
@@ -31,7 +30,7 @@ std::vector<ImageList::Entry> buildEntries()
                                             {art::names_warning_image, notice_limit},
                                             {art::play_button_image, button_limit},
                                             {art::play_button_mouseover_image, button_limit}})
-        all.push_back({Screen::menu, path(menu_image), limit});
+        all.push_back({Screen::menu, qtText(menu_image), limit});
     return all;
 }
 
@@ -58,13 +57,13 @@ QString ImageList::tilePath(TileSet set, const QString& key)
     // One pattern for each set, in the order of TileSet, made once.
     static const std::array<QString, 4> patterns = [] {
         const auto pattern = [](std::string_view prefix) {
-            return path(prefix) + QStringLiteral("%1") + path(art::image_suffix);
+            return qtText(prefix) + QStringLiteral("%1") + qtText(art::image_suffix);
         };
         return std::array<QString, 4>{pattern(art::empty_tile_prefix), pattern(art::right_tile_prefix),
                                       pattern(art::semi_correct_tile_prefix), pattern(art::wrong_tile_prefix)};
     }();
     if (set == TileSet::empty && key.isEmpty())
-        return path(art::empty_tile_image);
+        return qtText(art::empty_tile_image);
     return patterns[static_cast<std::size_t>(set)].arg(key);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "artContract.h"
+#include "qtText.h"
 
 #include <QSize>
 #include <QString>
 
-#include <string_view>
 #include <vector>
 
 // Every image that the two screens show, in the order they are loaded, with
@@ -18,12 +18,9 @@ public:
     enum class Screen { game, menu };
     enum class TileSet { empty, right, semi_correct, wrong };
 
-    // A path or key of the artwork's contract as text.
-    static QString path(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
-
     static inline const QString empty_key;
-    static inline const QString selected_row_key = path(art::selected_row_key);
-    static inline const QString selected_tile_key = path(art::selected_tile_key);
+    static inline const QString selected_row_key = qtText(art::selected_row_key);
+    static inline const QString selected_tile_key = qtText(art::selected_tile_key);
     // The 37 letters that the board draws, and the first 26 of them, which
     // the players type.
     static inline const QString tile_letters = QString::fromUcs4(art::tile_letters.data(),

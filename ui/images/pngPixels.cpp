@@ -1,9 +1,19 @@
 #include "pngPixels.h"
 
+#include "regularFile.h"
+
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -27,13 +37,20 @@ constexpr int deepest_pixel_bits = 4 * 16; // four channels of 16 bits
 constexpr std::array<std::string_view, 5> kept_chunks{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
 
 const QString unreadable_message = QStringLiteral("não é uma imagem PNG legível");
+// As the decoder built into Qt is reported failing on a checksum or a filter.
+const QString damaged_message = QStringLiteral("a imagem PNG está danificada ou incompleta");
 
 struct Header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int pixel_bits = 0;
     bool interlaced = false;
+    int colour_type = 0;
 };
+
+constexpr int rgba_colour_type = 6;
+constexpr int rgba_pixel_bits = 32;
+constexpr int rgba_bytes = 4;
 
 std::uint32_t bigEndian(std::string_view bytes)
 {
@@ -78,6 +95,7 @@ std::optional<Header> readHeader(std::string_view data)
     const int interlace = static_cast<unsigned char>(data[12]);
     header.pixel_bits = pixelBits(depth, colour_type);
     header.interlaced = interlace == 1;
+    header.colour_type = colour_type;
     if (header.width == 0 || header.height == 0 || header.width > longest_chunk || header.height > longest_chunk
         || header.pixel_bits == 0 || compression != 0 || filter != 0 || interlace > 1)
         return std::nullopt;
@@ -165,6 +183,136 @@ Inflated inflateCounting(const std::vector<std::string_view>& parts, std::uint64
     return outcome;
 }
 
+// Inflates the image data into `rows`, which has room for one byte more
+// than `expected`: the rows themselves, decoded once. The same outcomes as
+// inflateCounting.
+Inflated inflateInto(const std::vector<std::string_view>& parts, unsigned char* rows, std::uint64_t expected)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Inflated::unreadable;
+    std::uint64_t produced = 0;
+    bool ended = false;
+    Inflated outcome = Inflated::unreadable;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (ended) {
+            if (parts[i].empty())
+                continue;
+            outcome = Inflated::more; // image data after the end of its stream
+            break;
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].data()));
+        stream.avail_in = static_cast<uInt>(parts[i].size());
+        stream.next_out = rows + produced;
+        stream.avail_out = static_cast<uInt>(expected + 1 - produced);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        produced = expected + 1 - stream.avail_out;
+        if (produced > expected || (status == Z_STREAM_END && stream.avail_in > 0)) {
+            outcome = Inflated::more;
+            break;
+        }
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            break;
+        ended = status == Z_STREAM_END;
+    }
+    if (outcome != Inflated::more && ended && produced == expected)
+        outcome = Inflated::as_promised;
+    inflateEnd(&stream);
+    return outcome;
+}
+
+unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
+{
+    const int estimate = left + up - up_left;
+    const int to_left = std::abs(estimate - left);
+    const int to_up = std::abs(estimate - up);
+    const int to_up_left = std::abs(estimate - up_left);
+    if (to_left <= to_up && to_left <= to_up_left)
+        return left;
+    return to_up <= to_up_left ? up : up_left;
+}
+
+// out[i] = row[i] + above[i] for each byte, eight bytes at a time, the
+// carry out of each byte kept from the next: most rows of the shipped images
+// take the filter that adds the row above, and the byte loop, which the
+// compiler does not widen at -O2, took 13.1 million instructions of them:
+// start-up 144.9 instead of 153.9 million, on one core 1.47 instead of 1.51
+// times the label window (37.2 and 37.9 ms, 21 rounds).
+void addBytes(const unsigned char* row, const unsigned char* above, unsigned char* out, std::size_t bytes)
+{
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= bytes; i += sizeof(std::uint64_t)) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, row + i, sizeof a);
+        std::memcpy(&b, above + i, sizeof b);
+        const std::uint64_t sum = ((a & ~high_bits) + (b & ~high_bits)) ^ ((a ^ b) & high_bits);
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < bytes; ++i)
+        out[i] = static_cast<unsigned char>(row[i] + above[i]);
+}
+
+// Undoes one row's filter: `row` as the image data holds it, `out` the row
+// of pixels, `above` the row of pixels above it (null for the first row);
+// false for a filter that PNG does not define. The loops are plain so that
+// the compiler may widen them.
+bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out, const unsigned char* above,
+              std::size_t bytes)
+{
+    constexpr std::size_t step = rgba_bytes;
+    static const std::array<unsigned char, 1> none{};
+    const auto up = [above](std::size_t i) -> unsigned { return above ? above[i] : none[0]; };
+    switch (filter) {
+    case 0: std::copy_n(row, bytes, out); return true;
+    case 1: // sub
+        std::copy_n(row, std::min(step, bytes), out);
+        for (std::size_t i = step; i < bytes; ++i)
+            out[i] = static_cast<unsigned char>(row[i] + out[i - step]);
+        return true;
+    case 2: // up
+        if (!above)
+            std::copy_n(row, bytes, out);
+        else
+            addBytes(row, above, out, bytes);
+        return true;
+    case 3: // average
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const unsigned left = i >= step ? out[i - step] : 0;
+            out[i] = static_cast<unsigned char>(row[i] + ((left + up(i)) >> 1));
+        }
+        return true;
+    case 4: // Paeth
+        // With nothing above, the pixel to the left, as sub.
+        if (!above)
+            return unfilter(1, row, out, above, bytes);
+        // The first pixel has nothing to its left: the byte above. Then no
+        // byte asks where it is: the 151 images in 67.8 instead of 72.7
+        // million instructions.
+        for (std::size_t i = 0; i < std::min(step, bytes); ++i)
+            out[i] = static_cast<unsigned char>(row[i] + above[i]);
+        for (std::size_t i = step; i < bytes; ++i)
+            out[i] = static_cast<unsigned char>(row[i] + paeth(out[i - step], above[i], above[i - step]));
+        return true;
+    default: return false;
+    }
+}
+
+// Each kept chunk's checksum, over its type and data, as the decoder checks
+// them.
+bool checksumsHold(const std::vector<std::string_view>& chunks)
+{
+    for (std::string_view chunk : chunks) {
+        const std::string_view typed = chunk.substr(4, chunk.size() - 4 - crc_size);
+        const uLong sum = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
+                                static_cast<uInt>(typed.size()));
+        if (sum != bigEndian(chunk.substr(chunk.size() - crc_size)))
+            return false;
+    }
+    return true;
+}
+
 bool kept(std::string_view type)
 {
     for (std::string_view name : kept_chunks)
@@ -180,8 +328,144 @@ bool isLetter(char byte)
 
 PngPixels refused(QString why)
 {
-    return {QByteArray(), std::move(why)};
+    return {QByteArray(), std::move(why), QImage()};
 }
+
+PngPixels moreThanItsPixels(const Header& header)
+{
+    return refused(QStringLiteral("os dados da imagem descompactam em mais do que os seus %1 × %2 pixels precisam")
+                       .arg(header.width)
+                       .arg(header.height));
+}
+
+// The layout of every shipped image: 8-bit red, green, blue and alpha, not
+// interlaced, nothing kept but the header, the image data and the end, the
+// image data in one run. Decoded here, in one inflate; every other layout
+// goes to Qt's decoder after the inflate that counts its rows.
+bool decodedHere(const Header& header, bool plain_chunks)
+{
+    return plain_chunks && header.colour_type == rgba_colour_type && header.pixel_bits == rgba_pixel_bits
+        && !header.interlaced;
+}
+
+// The rows inflated once and unfiltered into an image of their bytes
+// (Format_RGBA8888), which the screens' format takes as Qt's decoder's
+// image does, pixel for pixel; the same checks made: the image data as promised,
+// every checksum, every row's filter. The 151 images took 81.7 instead of
+// 129.3 million instructions at start-up, when the rows were inflated to be
+// counted and again in Qt's decoder; start-up on one core went from 1.76 to
+// 1.50 times the label window (42.8 and 36.6 ms, medians of 21 rounds).
+PngPixels decodeRgba(const Header& header, const std::vector<std::string_view>& chunks,
+                     const std::vector<std::string_view>& image_data)
+{
+    const std::uint64_t expected = inflatedSize(header);
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected + 1);
+    switch (inflateInto(image_data, rows.get(), expected)) {
+    case Inflated::as_promised: break;
+    case Inflated::more: return moreThanItsPixels(header);
+    case Inflated::unreadable: return refused(unreadable_message);
+    }
+    if (!checksumsHold(chunks))
+        return refused(damaged_message);
+    // The bytes of each pixel in the file's order, unfiltered straight into
+    // the image's rows.
+    QImage image(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_RGBA8888);
+    if (image.isNull())
+        throw std::bad_alloc();
+    const std::size_t row_bytes = std::size_t{header.width} * rgba_bytes;
+    const unsigned char* above = nullptr;
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        const unsigned char* row = rows.get() + y * (row_bytes + 1);
+        unsigned char* out = image.scanLine(static_cast<int>(y));
+        if (!unfilter(row[0], row + 1, out, above, row_bytes))
+            return refused(damaged_message);
+        above = out;
+    }
+    return {QByteArray(), QString(), std::move(image)};
+}
+
+// An ancillary chunk that the decoder never sees: a type of four letters,
+// the first in lower case, and not one of the kept ones (tRNS).
+bool passedOver(std::string_view type)
+{
+    return isLetter(type[0]) && isLetter(type[1]) && isLetter(type[2]) && isLetter(type[3]) && type[0] >= 'a'
+        && !kept(type);
+}
+
+// A file's bytes in turn through a small buffer, so that thousands of small
+// chunks cost few system calls; long runs are skipped with lseek, unread.
+class ChunkReader {
+public:
+    ChunkReader(int descriptor, std::size_t stated_size)
+        : file(descriptor)
+        , stated(stated_size)
+        , buffer(std::make_unique_for_overwrite<char[]>(buffer_size))
+    {
+    }
+
+    // The next `count` bytes, at most a buffer's; shorter at the file's end.
+    std::string_view peek(std::size_t count)
+    {
+        if (end - begin < count) {
+            std::copy(buffer.get() + begin, buffer.get() + end, buffer.get());
+            end -= begin;
+            begin = 0;
+            while (end < count && fillOnce(buffer.get() + end, buffer_size - end, end)) {}
+        }
+        return {buffer.get() + begin, std::min(count, end - begin)};
+    }
+
+    // Appends the next `count` bytes to `out`; false at the file's end.
+    bool take(std::size_t count, std::string& out)
+    {
+        const std::size_t buffered = std::min(count, end - begin);
+        out.append(buffer.get() + begin, buffered);
+        begin += buffered;
+        std::size_t got = buffered;
+        const std::size_t start = out.size();
+        out.resize(start + (count - buffered));
+        std::size_t filled = 0;
+        while (got < count && fillOnce(out.data() + start + filled, count - got, filled))
+            got = buffered + filled;
+        out.resize(start + filled);
+        return got == count;
+    }
+
+    // Passes over the next `count` bytes; false when the file is shorter.
+    bool skip(std::size_t count)
+    {
+        const std::size_t buffered = std::min(count, end - begin);
+        begin += buffered;
+        const std::size_t rest = count - buffered;
+        if (rest == 0)
+            return true;
+        const off_t at = ::lseek(file, static_cast<off_t>(rest), SEEK_CUR);
+        return at >= 0 && static_cast<std::size_t>(at) <= stated;
+    }
+
+private:
+    static constexpr std::size_t buffer_size = 64 * 1024;
+
+    // One read into `to`; false at the end or on an error.
+    bool fillOnce(char* to, std::size_t room, std::size_t& filled)
+    {
+        for (;;) {
+            const ssize_t got = ::read(file, to, room);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            filled += static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    int file;
+    std::size_t stated;
+    std::unique_ptr<char[]> buffer;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
 } // namespace
 
@@ -201,6 +485,9 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
     png.append(signature.data(), static_cast<qsizetype>(signature.size()));
     std::optional<Header> header;
     std::vector<std::string_view> image_data;
+    std::vector<std::string_view> kept_chunks_seen;
+    bool plain_chunks = true; // only the header, one run of image data and the end
+    std::string_view last_type;
     std::size_t at = signature.size();
     for (;;) {
         if (file.size() - at < length_and_type)
@@ -234,21 +521,61 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
             continue;
         }
         png.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
+        kept_chunks_seen.push_back(chunk);
+        if (type == "PLTE" || type == "tRNS" || (type == "IDAT" && !image_data.empty() && last_type != "IDAT"))
+            plain_chunks = false;
+        last_type = type;
         if (type == "IDAT")
             image_data.push_back(data);
         if (type == "IEND")
             break;
     }
 
+    if (decodedHere(*header, plain_chunks))
+        return decodeRgba(*header, kept_chunks_seen, image_data);
     switch (inflateCounting(image_data, inflatedSize(*header))) {
-    case Inflated::as_promised:
-        return {png, QString()};
-    case Inflated::more:
-        return refused(QStringLiteral("os dados da imagem descompactam em mais do que os seus %1 × %2 pixels precisam")
-                           .arg(header->width)
-                           .arg(header->height));
+    case Inflated::as_promised: return {png, QString(), QImage()};
+    case Inflated::more: return moreThanItsPixels(*header);
     case Inflated::unreadable:
         break;
     }
     return refused(unreadable_message);
+}
+
+PngPixels PngPixels::read(const std::string& path, QSize largest)
+{
+    const RegularFile file = RegularFile::open(path);
+    if (file.refusal() != RegularFile::Refusal::none)
+        return refused(QString::fromStdString(file.reason()));
+    const std::size_t most_kept = longestFile(largest);
+    ChunkReader in(file.descriptor(), file.statedSize());
+    std::string kept;
+    std::size_t skipped = 0;
+    if (in.take(signature.size(), kept)) {
+        for (;;) {
+            const std::string_view header = in.peek(length_and_type);
+            if (header.size() < length_and_type)
+                break; // cut short: of() says so
+            const std::uint64_t whole = std::uint64_t{bigEndian(header)} + length_and_type + crc_size;
+            const std::string_view type = header.substr(4, 4);
+            if (passedOver(type)) {
+                skipped += whole;
+                if (skipped > most_skipped_bytes)
+                    return refused(QString::fromStdString(RegularFile::tooLarge(most_skipped_bytes).reason())
+                                   + QStringLiteral(" em blocos que não desenham nada"));
+                if (!in.skip(whole))
+                    break;
+                continue;
+            }
+            // One byte past the bound shows that the file holds more.
+            const std::size_t room = most_kept - std::min(most_kept, kept.size());
+            if (!in.take(static_cast<std::size_t>(std::min<std::uint64_t>(whole, room + 1)), kept))
+                break;
+            if (kept.size() > most_kept)
+                return refused(QString::fromStdString(RegularFile::tooLarge(most_kept).reason()));
+            if (type == "IEND")
+                break;
+        }
+    }
+    return of(kept, largest);
 }

@@ -1,5 +1,7 @@
 #include "windowPlacement.h"
 
+#include "frameSizeHints.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -12,6 +14,13 @@ void keepOnScreen(QWidget& window)
     if (!window.isVisible())
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Where the window declares its size with the frame that Qt 6.4
+        // draws (GNOME's mutter 43 then keeps a growing window on the
+        // output itself), the window stays the one surface, placed and
+        // active. Elsewhere it is mapped anew, to be placed anew: mutter 48
+        // with Qt 6.8 would leave the grown window running off the output.
+        if (declareFrameSize(window))
+            return;
         window.hide();
         window.show();
         return;

@@ -31,7 +31,7 @@ NameField::NameField(QWidget* parent)
     // that the score row and its tooltip show of a name.
     setMaxLength(longest_name);
     connect(this, &QLineEdit::inputRejected, this, &NameField::showCut);
-    QFont font(QStringLiteral("Arial"), art::field_point_size, QFont::Bold);
+    QFont font(qtText(art::field_font), art::field_point_size, QFont::Bold);
     // As on the game screen: a name is drawn glyph by glyph, no ligatures.
     font.setStyleStrategy(QFont::PreferNoShaping);
     setFont(font);

@@ -22,9 +22,14 @@ ScreenFrame::ScreenFrame(QWidget* screen, QSize size)
     setContentsMargins(frame_padding);
     fillBackground(this);
 
+    // A compositor may give the window more room than its fixed size (Qt
+    // 6.8 takes a tiling compositor's size): the screen's background fills
+    // it and the frame sits in the middle, as designed, rather than in the
+    // corner of the toolkit's grey.
+    fillBackground(screen);
     auto* screen_grid = new QGridLayout(screen);
     screen_grid->setContentsMargins(0, 0, 0, 0);
-    screen_grid->addWidget(this, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    screen_grid->addWidget(this, 0, 0, Qt::AlignCenter);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(element_padding_x, 0, element_padding_x, 0);

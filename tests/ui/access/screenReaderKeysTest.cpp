@@ -61,24 +61,55 @@ QAccessibleInterface* accessible(QObject* object)
     return made;
 }
 
+// What a reader says of a screen besides its role: its name and its state,
+// each once. Qt 6.4 builds describe the state; Qt 6.8 builds, for Orca 48,
+// which says a panel's description twice, put it in a line of static text,
+// the screen's last child.
+QString told(QAccessibleInterface* screen)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_TRUE(screen->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* line = screen->child(screen->childCount() - 1);
+    EXPECT_NE(line, nullptr);
+    if (!line)
+        return {};
+    EXPECT_EQ(line->role(), QAccessible::StaticText);
+    EXPECT_EQ(line->parent(), screen);
+    EXPECT_EQ(screen->indexOfChild(line), screen->childCount() - 1);
+    return screen->text(QAccessible::Name) + QStringLiteral(". ") + line->text(QAccessible::Name);
+#else
+    return screen->text(QAccessible::Name) + QStringLiteral(". ") + screen->text(QAccessible::Description);
+#endif
+}
+
 TEST_F(ScreenReaderKeysTest, TheScreensAreNamedPanelsAndTheGameScreenDescribesTheMatch)
 {
     QAccessibleInterface* menu_screen = accessible(&menu());
     EXPECT_NE(menu_screen->role(), QAccessible::Border);
     EXPECT_EQ(menu_screen->role(), QAccessible::Grouping);
-    EXPECT_EQ(menu_screen->text(QAccessible::Name), QStringLiteral("Menu principal"));
-    EXPECT_EQ(menu_screen->text(QAccessible::Description),
-              QStringLiteral("Digite o nome dos dois jogadores e pressione Enter para jogar."));
+    EXPECT_EQ(told(menu_screen),
+              QStringLiteral("Menu principal. Digite o nome dos dois jogadores e pressione Enter para jogar."));
 
     handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
     QAccessibleInterface* game_screen = accessible(&game());
     EXPECT_EQ(game_screen->role(), menu_screen->role());
-    EXPECT_EQ(game_screen->text(QAccessible::Name), QStringLiteral("Partida"));
-    const QString state = game_screen->text(QAccessible::Description);
-    EXPECT_TRUE(state.startsWith(QStringLiteral("Vez de "))) << state.toStdString();
+    const QString state = told(game_screen);
+    EXPECT_TRUE(state.startsWith(QStringLiteral("Partida. Vez de "))) << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("Ana, nenhum ponto. Bruno, nenhum ponto."))) << state.toStdString();
     press(entry(QStringLiteral("ca")));
-    EXPECT_TRUE(game_screen->text(QAccessible::Description).endsWith(QStringLiteral("Linha 1, C e A.")));
+    EXPECT_TRUE(told(game_screen).endsWith(QStringLiteral("Linha 1, C, A, faltam 3.")));
+}
+
+// A reader says the window by its name, in Portuguese, before the screen's
+// own; the title bar keeps the English title.
+TEST_F(ScreenReaderKeysTest, TheWindowIsNamedWithoutItsEnglishTitle)
+{
+    QWidget* top = menu().window();
+    EXPECT_EQ(accessible(top)->text(QAccessible::Name), QStringLiteral("Quelvo"));
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Quelvo - Main Menu"));
+    handOver(QStringLiteral("Ana"), QStringLiteral("Bruno"));
+    EXPECT_EQ(accessible(top)->text(QAccessible::Name), QStringLiteral("Quelvo"));
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("Quelvo - Game"));
 }
 
 // Everything beneath the window, depth first, as a reader walks it.

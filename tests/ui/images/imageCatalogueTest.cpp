@@ -11,6 +11,7 @@
 #include "resourceTree.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -84,51 +85,67 @@ TEST_P(ImageCatalogueRefusal, TheFirstBrokenFileInCatalogueOrderIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageCatalogueRefusal,
-    ::testing::Values(
-        RefusalCase{"a FIFO",
-                    [](const QString& images) {
-                        const QString fifo = images + "/semi-correct-tile/semi-correct-b.png";
-                        QFile::remove(fifo);
-                        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
-                    },
-                    "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
-        RefusalCase{"a tile one pixel wider than its place",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {86, 85}, "PNG");
-                    },
-                    "images/wrong-tile/wrong-tile-õ.png", "tem 86 × 85 pixels; no máximo 85 × 85 é o esperado"},
-        RefusalCase{"a tile of the @2x set one pixel over twice its place",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {170, 171}, "PNG");
-                    },
-                    "images/wrong-tile/wrong-tile-õ@2x.png", "tem 170 × 171 pixels; no máximo 170 × 170 é o esperado",
-                    2},
-        RefusalCase{"a tile longer than its pixels may need",
-                    [](const QString& images) {
-                        const QString tile = images + "/right-tile/right-tile-d.png";
-                        QFile file(tile);
-                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                        const QByteArray padded = png_surgery::withChunks(
-                            file.readAll(), png_surgery::chunk("tEXt", QByteArray(256 * 1024, 'x')),
-                            png_surgery::Where::before_image_data);
-                        file.close();
-                        replaceWith(tile, padded);
-                    },
-                    "images/right-tile/right-tile-d.png",
-                    QStringLiteral("tem mais de %1 bytes")
-                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                 .toString(static_cast<qlonglong>(PngPixels::longestFile({85, 85}))))},
-        RefusalCase{"a later right tile and an earlier semi-correct tile",
-                    [](const QString& images) {
-                        replaceWith(images + "/right-tile/right-tile-ç.png", "");
-                        replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
-                    },
-                    "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
-        RefusalCase{"a BMP named .png is not read",
-                    [](const QString& images) {
-                        replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
-                    },
-                    "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
+    ::testing::Values(RefusalCase{"a FIFO",
+                                  [](const QString& images) {
+                                      const QString fifo = images + "/semi-correct-tile/semi-correct-b.png";
+                                      QFile::remove(fifo);
+                                      ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+                                  },
+                                  "images/semi-correct-tile/semi-correct-b.png", "não é um arquivo comum"},
+                      RefusalCase{"a tile one pixel wider than its place",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/wrong-tile/wrong-tile-õ.png", {86, 85}, "PNG");
+                                  },
+                                  "images/wrong-tile/wrong-tile-õ.png",
+                                  "tem 86 × 85 pixels; no máximo 85 × 85 é o esperado"},
+                      RefusalCase{"a tile of the @2x set one pixel over twice its place",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/wrong-tile/wrong-tile-õ@2x.png", {170, 171}, "PNG");
+                                  },
+                                  "images/wrong-tile/wrong-tile-õ@2x.png",
+                                  "tem 170 × 171 pixels; no máximo 170 × 170 é o esperado", 2},
+                      // Empty image data chunks, 256 KiB of them: the bound is on what draws.
+                      RefusalCase{"a tile whose image data is longer than its pixels may need",
+                                  [](const QString& images) {
+                                      const QString tile = images + "/right-tile/right-tile-d.png";
+                                      QFile file(tile);
+                                      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                                      const QByteArray padded = png_surgery::withChunks(
+                                          file.readAll(),
+                                          png_surgery::chunk("IDAT", QByteArray()).repeated(256 * 1024 / 12),
+                                          png_surgery::Where::before_image_data);
+                                      file.close();
+                                      replaceWith(tile, padded);
+                                  },
+                                  "images/right-tile/right-tile-d.png",
+                                  QStringLiteral("tem mais de %1 bytes")
+                                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                               .toString(static_cast<qlonglong>(PngPixels::longestFile({85, 85}))))},
+                      RefusalCase{"a tile with more text than a file may pass over",
+                                  [](const QString& images) {
+                                      const QString tile = images + "/right-tile/right-tile-e.png";
+                                      QFile file(tile);
+                                      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                                      const QByteArray padded = png_surgery::withChunks(
+                                          file.readAll(),
+                                          png_surgery::chunk("tEXt", QByteArray(1 << 20, 'x')).repeated(4),
+                                          png_surgery::Where::before_image_data);
+                                      file.close();
+                                      replaceWith(tile, padded);
+                                  },
+                                  "images/right-tile/right-tile-e.png",
+                                  QStringLiteral("tem mais de 4.194.304 bytes em blocos que não desenham nada")},
+                      RefusalCase{"a later right tile and an earlier semi-correct tile",
+                                  [](const QString& images) {
+                                      replaceWith(images + "/right-tile/right-tile-ç.png", "");
+                                      replaceWith(images + "/semi-correct-tile/semi-correct-a.png", "not a picture");
+                                  },
+                                  "images/semi-correct-tile/semi-correct-a.png", "não é uma imagem PNG legível"},
+                      RefusalCase{"a BMP named .png is not read",
+                                  [](const QString& images) {
+                                      replaceWithImage(images + "/right-tile/right-tile-b.png", {72, 72}, "BMP");
+                                  },
+                                  "images/right-tile/right-tile-b.png", "não é uma imagem PNG legível"}));
 
 // A missing @2x file is no refusal: its 1x file stands in, at its size.
 TEST(ImageCatalogueHighDensity, AMissingTwoTimesFileIsReplacedByItsOneTimesFile)
@@ -243,17 +260,42 @@ TEST_P(SoundPng, IsDrawnAsQtDrawsItsPixels)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundPng,
-    ::testing::Values(layout("rgba", QImage::Format_ARGB32), layout("rgb", QImage::Format_RGB888),
-                      layout("rgba_16_bits", QImage::Format_RGBA64), layout("grey", QImage::Format_Grayscale8),
-                      layout("grey_16_bits", QImage::Format_Grayscale16), layout("palette", QImage::Format_Indexed8),
-                      layout("one_bit", QImage::Format_Mono), interlaced("interlaced_1x1", {1, 1}),
-                      interlaced("interlaced_7x5", {7, 5}), interlaced("interlaced_13x9", {13, 9}),
-                      interlaced("interlaced_72x72", {72, 72}),
-                      titleWith("title_with_forty_compressed_texts", false, png_surgery::Where::before_image_data),
-                      titleWith("title_with_forty_international_texts", true, png_surgery::Where::before_image_data),
-                      titleWith("title_with_forty_texts_after_its_image_data", false,
-                                png_surgery::Where::after_image_data)),
+    ::testing::Values(
+        layout("rgba", QImage::Format_ARGB32), layout("rgb", QImage::Format_RGB888),
+        layout("rgba_16_bits", QImage::Format_RGBA64), layout("grey", QImage::Format_Grayscale8),
+        layout("grey_16_bits", QImage::Format_Grayscale16), layout("palette", QImage::Format_Indexed8),
+        layout("one_bit", QImage::Format_Mono), interlaced("interlaced_1x1", {1, 1}),
+        interlaced("interlaced_7x5", {7, 5}), interlaced("interlaced_13x9", {13, 9}),
+        interlaced("interlaced_72x72", {72, 72}),
+        SoundFile{"rgba_with_every_filter",
+                  [] {
+                      return png_surgery::rgbaWithEveryFilter(picture({61, 29}, QImage::Format_ARGB32));
+                  },
+                  [] {
+                      return picture({61, 29}, QImage::Format_ARGB32);
+                  }},
+        SoundFile{"title_with_every_filter", [] { return png_surgery::rgbaWithEveryFilter(QImage(title_file)); },
+                  [] { return QImage(title_file); }},
+        titleWith("title_with_forty_compressed_texts", false, png_surgery::Where::before_image_data),
+        titleWith("title_with_forty_international_texts", true, png_surgery::Where::before_image_data),
+        titleWith("title_with_forty_texts_after_its_image_data", false, png_surgery::Where::after_image_data)),
     labelOf<SoundFile>);
+
+// The shipped artwork, at both ratios, as Qt's own decoder draws it.
+TEST(ImageCatalogueDecoding, EveryShippedImageIsDrawnAsQtDrawsIt)
+{
+    QDirIterator files(ResourceTree::sourceImages(), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int compared = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const ImageCatalogue::Decoded decoded = decodePng(bytesOf(file), {1000, 1000});
+        ASSERT_TRUE(decoded.error.isEmpty()) << file.toStdString() << ": " << decoded.error.toStdString();
+        EXPECT_EQ(decoded.image, premultiplied(QImage(file))) << file.toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 300);
+}
 
 // Files that the decoder never sees, each with the reason given.
 struct RefusedFile {
@@ -284,6 +326,7 @@ QByteArray titleImageData()
 }
 
 const QString unreadable = QStringLiteral("não é uma imagem PNG legível");
+const QString damaged = QStringLiteral("a imagem PNG está danificada ou incompleta");
 const QString too_much = QStringLiteral("os dados da imagem descompactam em mais do que os seus 404 × 80 pixels precisam");
 
 class RefusedPng : public ::testing::TestWithParam<RefusedFile> {};
@@ -318,9 +361,29 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     unreadable},
         RefusedFile{"no_end_chunk", [] { return bytesOf(title_file).chopped(12); }, unreadable},
+        // What the decoder checks as it draws: each chunk's checksum, each
+        // row's filter, the image data's own checksum.
+        RefusedFile{"image_data_with_a_wrong_checksum",
+                    [] {
+                        QByteArray title = bytesOf(title_file);
+                        const qsizetype end = title.indexOf("IEND") - 4;
+                        title[end - 1] = static_cast<char>(title[end - 1] ^ 1);
+                        return title;
+                    },
+                    damaged},
+        RefusedFile{"a_row_with_an_unknown_filter",
+                    [] { return png_surgery::withRows(bytesOf(title_file), [](QByteArray& rows) { rows[0] = 5; }); },
+                    damaged},
+        RefusedFile{"rows_whose_own_checksum_is_wrong",
+                    [] {
+                        const QByteArray data = titleImageData();
+                        QByteArray wrong = data;
+                        wrong[wrong.size() - 1] = static_cast<char>(wrong[wrong.size() - 1] ^ 1);
+                        return titleWithImageData(wrong);
+                    },
+                    unreadable},
         RefusedFile{"a_chunk_longer_than_the_file", [] { return bytesOf(title_file).chopped(13); }, unreadable},
-        RefusedFile{"twice_its_place",
-                    [] { return pngOf(QImage(title_file).scaled(QImage(title_file).size() * 2)); },
+        RefusedFile{"twice_its_place", [] { return pngOf(QImage(title_file).scaled(QImage(title_file).size() * 2)); },
                     QStringLiteral("tem 808 × 160 pixels; no máximo 440 × 90 é o esperado")}),
     labelOf<RefusedFile>);
 

@@ -1,0 +1,509 @@
+#!/usr/bin/python3
+"""Quelvo played natively in a headless GNOME Shell, the desktop that most
+Debian players see.
+
+  gnome.py PROGRAM SOURCE_DIR WORK_DIR [--docs DIR]
+
+GNOME Shell runs headless (mutter's virtual monitor, 1280x1024) on a
+session bus of its own, which also stands in for the system bus that the
+shell asks for logind; the shell, its bus, the program and every helper run
+as the unprivileged user "nobody" (setpriv) when the test runs as root.
+The shell is GNOME's own: its top bar, its placement, the decoration that
+Qt draws for a window there.
+
+GNOME lets only trusted callers read its windows and screen. An extension
+of the test's own, in the session's private home, sets the shell's unsafe
+mode, so that the shell's Eval and Screenshot interfaces answer the helper.
+Keys come by GNOME's own means: a remote-desktop session of mutter (the
+interface that GNOME's screen sharing uses) sends key symbols; it holds its
+keyboard on the seat from before the program starts until the end.
+
+The desktop entry lies in the session's applications folder and the
+program on its PATH, as an installed game's, so that the shell matches the
+window to the entry by its app id. Before any key, on the menu and again on
+the game screen, the test checks that the whole window and its title bar
+lie on the output and below the top bar, the title drawn active, that the
+window has its fixed size, and that a screenshot shows the screen there;
+the window must not move at the keys that follow (GNOME would have held
+back its placement until the window drew anew). Then a guess finds the
+word, and Ctrl+Q ends the run with status 0 and nothing on standard error.
+The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
+DIR copies the end of the match to DIR/gnome.png.
+
+A test that cannot set up its session fails and says why; it never skips.
+
+Runs on the system's Python, which has Debian's GObject bindings.
+"""
+
+import atexit
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import SHORT_PREFIX, Failure, Image, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
+import quelvo_screens as qs  # noqa: E402
+from e2e import END_GUARD  # noqa: E402
+
+APP_ID = "io.github.quelvo.Quelvo"
+OUTPUT = (1280, 1024)
+HIDDEN = "porta"
+WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
+UNPRIVILEGED = "nobody"
+EXTENSION = "quelvo-test@quelvo.invalid"
+# The title's ink in the bar of a focused window: how dark, and how much.
+TITLE_INK = 64
+TITLE_INK_PIXELS = 20
+
+# X key symbols, as mutter's remote desktop takes them.
+KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1}
+
+# What the helper asks of the shell: every window, with what the test
+# checks of it.
+WINDOWS_JS = """
+(() => {
+    const tracker = imports.gi.Shell.WindowTracker.get_default();
+    const panel = Main.layoutManager.panelBox;
+    return {
+        panel_bottom: panel.visible ? panel.y + panel.height : 0,
+        overview: Main.overview.visible,
+        starting: Main.layoutManager._startingUp,
+        windows: global.get_window_actors().map(actor => {
+            const w = actor.meta_window;
+            const f = w.get_frame_rect();
+            const app = tracker.get_window_app(w);
+            return {title: w.get_title(), frame: [f.x, f.y, f.width, f.height],
+                    focused: w.has_focus(), app: app ? app.get_id() : null,
+                    resizable: w.resizeable, maximizable: w.can_maximize()};
+        }),
+    };
+})()
+"""
+
+# The extension, as GNOME Shell 43 and 44 load it, and as a module for 45
+# and later.
+EXTENSION_JS = """
+function init() {
+    return {
+        // Lets the test's helper read windows and take screenshots.
+        enable() { global.context.unsafe_mode = true; },
+        disable() { global.context.unsafe_mode = false; },
+    };
+}
+"""
+EXTENSION_MODULE_JS = """
+export default class {
+    // Lets the test's helper read windows and take screenshots.
+    enable() { global.context.unsafe_mode = true; }
+    disable() { global.context.unsafe_mode = false; }
+}
+"""
+FIRST_MODULE_SHELL = 45
+
+
+def shell_version():
+    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout
+    words = out.split()
+    check(words and words[-1].split(".")[0].isdigit(), f"gnome-shell --version said {out!r}")
+    return int(words[-1].split(".")[0])
+
+
+def helper():
+    """Runs as the session's user, on its bus: one command a line on stdin,
+    one JSON answer a line on stdout. Its remote-desktop session, and with
+    it the keyboard, lasts as long as this process."""
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+    def call(dest, path, iface, method, args=None):
+        return bus.call_sync(dest, path, iface, method, args, None, Gio.DBusCallFlags.NONE, 10000, None).unpack()
+
+    def shell_eval(script):
+        ok, result = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                          GLib.Variant("(s)", (script,)))
+        if not ok:
+            raise RuntimeError(f"the shell's Eval refused: {result}")
+        return json.loads(result)
+
+    session = None
+    for line in sys.stdin:
+        command, _, argument = line.rstrip("\n").partition(" ")
+        try:
+            if command == "eval":
+                answer = shell_eval(argument)
+            elif command == "shot":
+                answer = call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                              "org.gnome.Shell.Screenshot", "Screenshot",
+                              GLib.Variant("(bbs)", (False, False, argument)))[0]
+            elif command == "keyboard":
+                rd = "org.gnome.Mutter.RemoteDesktop"
+                session = call(rd, "/org/gnome/Mutter/RemoteDesktop", rd, "CreateSession")[0]
+                call(rd, session, rd + ".Session", "Start")
+                # mutter puts the session's keyboard on the seat at its
+                # first key; a Shift, which types nothing, brings it there
+                # before the program starts, as a player's keyboard is.
+                for state in (True, False):
+                    call(rd, session, rd + ".Session", "NotifyKeyboardKeysym",
+                         GLib.Variant("(ub)", (KEYSYMS["Shift_L"], state)))
+                answer = session
+            elif command == "key":
+                keysym, state = argument.split()
+                call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
+                     "NotifyKeyboardKeysym", GLib.Variant("(ub)", (int(keysym), state == "down")))
+                answer = True
+            else:
+                raise RuntimeError(f"unknown command {command!r}")
+            print(json.dumps({"ok": answer}), flush=True)
+        except (GLib.Error, RuntimeError, ValueError) as error:
+            print(json.dumps({"error": str(error)}), flush=True)
+
+
+class GnomeShell:
+    """A headless GNOME Shell of its own, on a private session bus, as
+    `nobody` when the test runs as root. Everything it starts ends with it."""
+
+    def __init__(self, work_dir, source_dir, program):
+        self.work_dir = work_dir
+        shutil.rmtree(work_dir, ignore_errors=True)
+        os.makedirs(work_dir)
+        for tool in ["gnome-shell", "dbus-daemon", "gsettings", "setpriv"]:
+            check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
+        try:
+            import gi  # noqa: F401
+        except ImportError:
+            raise Failure(f"{sys.executable} has no GObject bindings (python3-gi)") from None
+        self.runtime = private_runtime_dir(work_dir)
+        # The session's home, in the system's temporary folder like its
+        # runtime folder, where the session's user can read it wherever the
+        # tree lies; the program and its resources are copied there.
+        self.home = tempfile.mkdtemp(prefix=SHORT_PREFIX)
+        atexit.register(shutil.rmtree, self.home, True)
+        os.chmod(self.home, 0o755)
+        self._make_home(source_dir, program)
+        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
+        self.user = None
+        if os.geteuid() == 0:
+            try:
+                self.user = pwd.getpwnam(UNPRIVILEGED)
+            except KeyError:
+                raise Failure(f"GNOME Shell is not run as root, and there is no user {UNPRIVILEGED!r}") from None
+            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
+        self.as_user.append("--")
+        self._own(self.runtime)
+        self._own(self.home)
+        bus = os.path.join(self.runtime, "bus")
+        self.env = {"PATH": self.bin + ":" + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+                    "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8",
+                    "DBUS_SESSION_BUS_ADDRESS": f"unix:path={bus}",
+                    # The shell asks the system bus for logind; its own bus
+                    # stands in, where nobody answers for logind.
+                    "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={bus}"}
+        # A sanitizer build reads its options; the files that they name are
+        # copied where the session's user can read them.
+        self.env.update({k: self._options_with_own_files(v) for k, v in os.environ.items()
+                         if k.endswith("SAN_OPTIONS")})
+        self.programs = []
+        self.helper = None
+        try:
+            self._start_bus(bus)
+            self._start_shell()
+        except BaseException:
+            self.close()
+            raise
+
+    def _make_home(self, source_dir, program):
+        extension = os.path.join(self.home, ".local/share/gnome-shell/extensions", EXTENSION)
+        os.makedirs(extension)
+        with open(os.path.join(extension, "metadata.json"), "w") as f:
+            json.dump({"uuid": EXTENSION, "name": "Quelvo's test", "description": "Lets the test read the screen",
+                       "shell-version": [str(v) for v in range(43, 50)]}, f)
+        with open(os.path.join(extension, "extension.js"), "w") as f:
+            f.write(EXTENSION_MODULE_JS if shell_version() >= FIRST_MODULE_SHELL else EXTENSION_JS)
+        applications = os.path.join(self.home, ".local/share/applications")
+        os.makedirs(applications)
+        shutil.copy(os.path.join(source_dir, "packaging", f"{APP_ID}.desktop"), applications)
+        # GNOME lists an entry only when its Exec lies on the PATH, as the
+        # installed game's does.
+        self.bin = os.path.join(self.home, "bin")
+        os.makedirs(self.bin)
+        self.program = os.path.join(self.bin, "quelvo")
+        shutil.copy2(program, self.program)
+
+    def _own(self, path):
+        """Gives the session's user what the test made for it."""
+        if self.user:
+            for folder, _, files in os.walk(path):
+                for name in [folder] + [os.path.join(folder, f) for f in files]:
+                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def expose(self, path):
+        """A copy of a folder where the session's user can read it."""
+        target = os.path.join(self.home, os.path.basename(path))
+        shutil.copytree(path, target, symlinks=False)
+        return self._own(target)
+
+    def _options_with_own_files(self, options):
+        fields = []
+        for field in options.split(":"):
+            key, sep, value = field.partition("=")
+            if key == "suppressions" and sep:
+                target = os.path.join(self.home, os.path.basename(value))
+                shutil.copy2(value, target)
+                field = f"{key}={self._own(target)}"
+            fields.append(field)
+        return ":".join(fields)
+
+    def _start_bus(self, bus):
+        self.bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                               f"--address=unix:path={bus}"], "dbus")
+        wait_for("the session bus", lambda: self._alive(self.bus, "the session bus") and os.path.exists(bus))
+        for schema, key, value in [("org.gnome.shell", "enabled-extensions", f"['{EXTENSION}']"),
+                                   ("org.gnome.desktop.interface", "enable-animations", "false"),
+                                   # The shell's own notices would cover the
+                                   # window's top.
+                                   ("org.gnome.desktop.notifications", "show-banners", "false")]:
+            self.tool(["gsettings", "set", schema, key, value])
+
+    def _start_shell(self):
+        self.shell = self.start(["gnome-shell", "--headless", "--wayland", "--no-x11",
+                                 "--virtual-monitor", f"{OUTPUT[0]}x{OUTPUT[1]}"], "gnome-shell")
+        wait_for("GNOME Shell's Wayland socket", lambda: self._alive(self.shell, "GNOME Shell")
+                 and os.path.exists(os.path.join(self.runtime, "wayland-0")))
+        self.env["WAYLAND_DISPLAY"] = "wayland-0"
+        self.helper = subprocess.Popen(self.as_user + [sys.executable, os.path.abspath(__file__), "--helper"],
+                                       env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=open(os.path.join(self.work_dir, "helper.log"), "w"),
+                                       text=True, cwd=self.work_dir)
+
+        def ready():
+            self._alive(self.shell, "GNOME Shell")
+            answer = self.ask("eval", WINDOWS_JS, quiet=True)
+            return answer and not answer["starting"] and answer
+        wait_for("GNOME Shell to finish starting and to let its extension read it", ready)
+        # GNOME opens on the overview; a player leaves it to start the game.
+        self.ask("eval", "Main.overview.hide(), true")
+        wait_for("the overview to close", lambda: not self.ask("eval", WINDOWS_JS)["overview"])
+        self.ask("keyboard")
+
+    def _alive(self, proc, name):
+        if proc.poll() is not None:
+            with open(os.path.join(self.work_dir, f"{proc.log_name}.log"), errors="replace") as log:
+                said = log.read().strip().splitlines()[-3:]
+            raise Failure(f"{name} ended at its start (status {proc.returncode}): {' / '.join(said)}")
+        return True
+
+    def ask(self, command, argument="", quiet=False):
+        self.helper.stdin.write(f"{command} {' '.join(argument.split())}\n")
+        self.helper.stdin.flush()
+        line = self.helper.stdout.readline()
+        check(line, f"the helper ended (status {self.helper.poll()}); see {self.work_dir}/helper.log")
+        answer = json.loads(line)
+        if "error" in answer:
+            check(quiet, f"{command} failed: {answer['error']}")
+            return None
+        return answer["ok"]
+
+    def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
+        out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
+        err = open(os.path.join(self.work_dir, f"{name}.stderr"), "w") if stderr_apart else out
+        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.work_dir, env={**self.env, **(env or {})},
+                                stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        proc.log_name = name
+        self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
+        return proc
+
+    def tool(self, argv):
+        result = subprocess.run(self.as_user + argv, env=self.env, capture_output=True, text=True)
+        check(result.returncode == 0, f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
+        return result.stdout
+
+    def state(self):
+        return self.ask("eval", WINDOWS_JS)
+
+    def window(self, title):
+        for window in self.state()["windows"]:
+            if window["title"] == title:
+                return window
+        return None
+
+    def keys(self, *names):
+        """Presses and releases each key: a name of KEYSYMS or one letter."""
+        for name in names:
+            keysym = KEYSYMS.get(name) or ord(name)
+            self.ask("key", f"{keysym} down")
+            self.ask("key", f"{keysym} up")
+
+    def type(self, text):
+        self.keys(*text)
+
+    def chord(self, modifier, key):
+        self.ask("key", f"{KEYSYMS[modifier]} down")
+        self.keys(key)
+        self.ask("key", f"{KEYSYMS[modifier]} up")
+
+    def screenshot(self):
+        path = os.path.join(self.runtime, "screen.png")
+        if os.path.exists(path):
+            os.unlink(path)
+        check(self.ask("shot", path), "GNOME Shell took no screenshot")
+
+        def written():
+            # Newer shells answer before the file is whole.
+            try:
+                return Image.load(path)
+            except (Failure, subprocess.CalledProcessError, IndexError, ValueError):
+                return None
+        return wait_for("GNOME Shell's screenshot to be written", written)
+
+    def close(self):
+        if self.helper:
+            self.helper.stdin.close()
+            stop(self.helper)
+            self.helper = None
+        for proc, logs in reversed(self.programs):
+            stop(proc)
+            for log in logs:
+                log.close()
+        self.programs = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def content_rect(frame, size):
+    """Where the program's own pixels lie in a frame of `size` plus the
+    decoration that Qt draws: even borders, and a title bar above."""
+    x, y, w, h = frame
+    side = (w - size[0]) // 2
+    return (x + side, y + h - side - size[1], size[0], size[1])
+
+
+def run(program, source_dir, work_dir, docs):
+    fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
+    art = qs.Artwork(fixture)
+    with GnomeShell(os.path.join(work_dir, "gnome"), source_dir, program) as gnome:
+        proc = gnome.start([gnome.program], "quelvo", env={"QT_QPA_PLATFORM": "wayland",
+                                                           "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
+                           stderr_apart=True, cwd=gnome.expose(fixture))
+        last = [None]
+        try:
+            play(gnome, proc, art, last)
+            gnome.chord("Control_L", "q")
+            status = wait_for("the program to end after Ctrl+Q",
+                              lambda: proc.poll() is not None and [proc.returncode])[0]
+            check(status == 0, f"Ctrl+Q ended the run with status {status}")
+            with open(os.path.join(gnome.work_dir, "quelvo.stderr")) as err:
+                said = err.read()
+            check(said == "", f"the program wrote to standard error: {said!r}")
+        except Failure as failure:
+            if last[0] is None:
+                raise
+            path = os.path.join(gnome.work_dir, "last-screen.png")
+            last[0].save(path)
+            raise Failure(f"{failure}; the last screenshot is {path}") from failure
+    if docs:
+        os.makedirs(docs, exist_ok=True)
+        shutil.copy(os.path.join(gnome.work_dir, "match-end.png"), os.path.join(docs, "gnome.png"))
+
+
+def play(gnome, proc, art, last):
+    def alive():
+        check(proc.poll() is None, f"the program ended (status {proc.returncode})")
+
+    def screen():
+        alive()
+        last[0] = gnome.screenshot()
+        return last[0]
+
+    def placed(title, size, seen, name):
+        """Before any key: the window focused, whole on the output and below
+        the top bar, at its own size, and its screen there to see."""
+        def probe():
+            alive()
+            state = gnome.state()
+            window = next((w for w in state["windows"] if w["title"] == title and w["focused"]), None)
+            if not window:
+                return None
+            shot = screen()
+            inner = content_rect(window["frame"], size)
+            x, y, w, _ = window["frame"]
+            # A focused window's title is drawn dark, an inactive one's grey.
+            active = shot.count_colour((0, 0, 0), x, y, x + w, inner[1], tolerance=TITLE_INK) > TITLE_INK_PIXELS
+            return (active and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
+                    and (state, window))
+        state, window = wait_for(f"{title!r} focused and drawn, its title drawn active", probe)
+        last[0].save(os.path.join(gnome.work_dir, f"{name}.png"))
+        x, y, w, h = window["frame"]
+        check(window["app"] == f"{APP_ID}.desktop",
+              f"GNOME matched the window to {window['app']!r}, not to the desktop entry {APP_ID}.desktop")
+        check(not window["resizable"] and not window["maximizable"],
+              f"{title!r} is resizable or maximisable in GNOME's eyes")
+        check(w >= size[0] and h >= size[1] and w - size[0] < 20 and h - size[1] < 60,
+              f"{title!r} has the frame {w}x{h}, not its size {size} and a title bar")
+        check(x >= 0 and x + w <= OUTPUT[0] and y + h <= OUTPUT[1],
+              f"{title!r} ({w}x{h} at {x}, {y}) leaves the {OUTPUT[0]}x{OUTPUT[1]} output")
+        check(y >= state["panel_bottom"],
+              f"{title!r}'s title bar (at y {y}) lies under the top bar, which ends at {state['panel_bottom']}")
+        return window
+
+    title_at = (350, 45 + art["title.png"].height // 2)
+    menu = placed(qs.MENU_TITLE, qs.MENU_SIZE, lambda s: s.find_centred(art["title.png"], *title_at), "menu")
+
+    gnome.keys("Tab")
+    gnome.type("Ana")
+    gnome.keys("Tab")
+    gnome.type("Bruno")
+    # Where GNOME showed the first frame is where the window stays: a key
+    # that makes the window draw anew must not be what places it.
+    frame = gnome.window(qs.MENU_TITLE)["frame"]
+    check(frame == menu["frame"], f"the menu moved at the first keys, from {menu['frame']} to {frame}:"
+          " GNOME had placed it only once it drew a new frame")
+    gnome.keys("Return")
+    window = placed(qs.GAME_TITLE, qs.GAME_SIZE, lambda s: qs.Board.seen(s, art), "game")
+
+    def game_screen():
+        shot = screen()
+        x, y, w, h = content_rect(gnome.window(qs.GAME_TITLE)["frame"], qs.GAME_SIZE)
+        return shot.crop(x, y, x + w, y + h)
+
+    board = qs.Board.locate(game_screen(), art)
+    gnome.type(HIDDEN)
+    gnome.keys("Return")
+    wait_for("row 0 all right and the correct-word notice", lambda: (s := game_screen())
+             and board.row_colours(s, 0) == ["right"] * 5 and qs.notice_shown(s, art, "correct-word-warning.png"))
+    ended = time.monotonic()
+    frame = gnome.window(qs.GAME_TITLE)["frame"]
+    check(frame == window["frame"], f"the game's window moved at the first keys, from {window['frame']} to {frame}:"
+          " GNOME had placed it only once it drew a new frame")
+    screen().save(os.path.join(gnome.work_dir, "match-end.png"))
+
+    # Any key starts the next match, with an empty board, once the end has
+    # been up long enough.
+    wait_for("the end of the match to have been up long enough", lambda: time.monotonic() - ended > END_GUARD)
+    gnome.keys("x")
+    wait_for("a new, empty board", lambda: (s := game_screen()) and qs.Board.seen(s, art)
+             and qs.band_is_empty(s, qs.END_WORD_AT))
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if args == ["--helper"]:
+        helper()
+        sys.exit(0)
+    docs = None
+    if "--docs" in args:
+        i = args.index("--docs")
+        docs = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    program, source_dir, work_dir = (os.path.abspath(a) for a in args)
+    main(lambda: run(program, source_dir, work_dir, docs))
