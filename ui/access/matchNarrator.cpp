@@ -1,6 +1,9 @@
 #include "matchNarrator.h"
 
 #include "announcer.h"
+#include "gameNumbers.h"
+#include "playerWords.h"
+#include "qtText.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,7 +34,6 @@ const QString victory = QStringLiteral("Vitória de %1.");
 const QString victory_on_points = QStringLiteral("Vitória de %1 por %2 a %3.");
 const QString draw_outcome = QStringLiteral("Empate em %1 a %2.");
 const QString draw_said = QStringLiteral("Empate.");
-const QString revealed_word = QStringLiteral("A palavra correta era %1.");
 const QString score_of = QStringLiteral("%1, %2.");
 const QString score_words = QStringLiteral("%1 pontos");
 const QString one_point_words = QStringLiteral("1 ponto");
@@ -48,8 +50,6 @@ const QString last_result = QStringLiteral("Última jogada, %1");
 const QString comma = QStringLiteral(", ");
 const QString with_acute = QStringLiteral(" agudo");
 const QString said_with_acute = QStringLiteral("ÁÓ");
-constexpr int board_rows = 6;
-constexpr int board_columns = 5;
 // Stands for a name typed as blanks only, which a reader would not say.
 const QString unnamed_player = QStringLiteral("Jogador %1");
 
@@ -96,7 +96,7 @@ QString lettersInPlace(const HitList& hit_list, const QStringList& letters)
 
 QString lettersLeft(int typed)
 {
-    const int left = board_columns - typed;
+    const int left = game::word_length - typed;
     return left <= 0 ? row_complete : left == 1 ? row_one_letter_left : row_letters_left.arg(left);
 }
 
@@ -196,7 +196,7 @@ QString MatchNarrator::description() const
     if (ending)
         return outcomeSentence(false) + QLatin1Char(' ') + scores_said;
     QString text = turnSentence() + QLatin1Char(' ') + scores_said;
-    if (rows_scored < board_rows)
+    if (rows_scored < game::rows)
         text += QLatin1Char(' ') + row_in_play.arg(rows_scored + 1).arg(rowInPlay());
     if (last_guess)
         text += QLatin1Char(' ') + last_result.arg(guessSentence(*last_guess));
@@ -251,7 +251,8 @@ QString MatchNarrator::turnSentence() const
 QString MatchNarrator::endSentence() const
 {
     const Ending& end = *ending;
-    const QString reveal = end.right_word ? QString() : revealed_word.arg(end.word) + QLatin1Char(' ');
+    const QString revealed = qtText(words::revealed_word_said).arg(end.word);
+    const QString reveal = end.right_word ? QString() : revealed + QLatin1Char(' ');
     return outcomeSentence(true) + QLatin1Char(' ') + reveal + asSentence(end.next);
 }
 
