@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,7 +60,10 @@ public:
         other = std::make_unique<QWidget>();
         other->setAttribute(Qt::WA_QuitOnClose, false);
         other->show();
-        QApplication::setActiveWindow(other.get());
+        // Through the platform, as a window manager would; Qt 6.5 and later
+        // deprecate QApplication::setActiveWindow.
+        other->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
         ASSERT_FALSE(window->isActiveWindow());
     }
 
