@@ -60,6 +60,8 @@ public:
         other = std::make_unique<QWidget>();
         other->setAttribute(Qt::WA_QuitOnClose, false);
         other->show();
+        // Through the platform, as a window manager would; Qt 6.5 and later
+        // deprecate QApplication::setActiveWindow.
         other->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
         ASSERT_FALSE(window->isActiveWindow());
