@@ -150,6 +150,12 @@ def deb_contents(package_dir, source_dir, version):
     # ... and what is loaded or read at run time, which shlibdeps cannot see.
     for pkg in ("fonts-firacode", "fonts-liberation", "wbrazilian"):
         check(pkg in depends, f"Depends lacks {pkg}: {fields.get('Depends')}")
+    # A build against Qt 6.4 uses Qt's platform interface, whose ABI holds
+    # for that Qt version alone.
+    qt = run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"]).split("+")[0]
+    private = subprocess.run(["dpkg", "--compare-versions", qt, "lt", "6.5"]).returncode == 0
+    check(("qt6-base-abi" in depends) == private,
+          f"Depends {'lacks' if private else 'names'} qt6-base-abi for Qt {qt}: {fields.get('Depends')}")
     # The X11 platform plugin is in libqt6gui6; qt6-qpa-plugins holds only
     # plugins that the program never loads.
     check("qt6-qpa-plugins" not in depends, f"Depends names qt6-qpa-plugins: {fields.get('Depends')}")
