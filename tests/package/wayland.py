@@ -302,7 +302,11 @@ class Session:
 
     def environment(self, sway):
         if self.xwayland:
-            return {"QT_QPA_PLATFORM": "xcb", "DISPLAY": sway.display}
+            # With no session bus (see Sway), Qt 6.8's X11 platform asks the
+            # desktop portal for its settings over a bus that never answers,
+            # and keeps the pending call to the end: a leak report under the
+            # sanitizers that a player, who has a bus, never meets.
+            return {"QT_QPA_PLATFORM": "xcb", "DISPLAY": sway.display, "QT_NO_XDG_DESKTOP_PORTAL": "1"}
         return {"QT_QPA_PLATFORM": "wayland"}
 
     def check_identity(self, node):
