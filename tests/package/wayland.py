@@ -58,6 +58,13 @@ OUTPUT = (1280, 1024)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
 UNPRIVILEGED = "nobody"
+# sway 1.10 hands a new virtual keyboard (each wtype run) to the program
+# with the "no keymap" format for the moment before wtype's keymap follows,
+# which Qt 6.8 notes on standard error; a real keyboard comes with its
+# keymap. The protocol trace shows each such event followed at once by the
+# keyboard's keymap, so this one line says nothing of the program.
+VIRTUAL_KEYBOARD_NOTE = "qt.qpa.wayland: unknown keymap format: 0\n"
+
 # How long the keyboard's holder waits: longer than any run (wtype counts
 # milliseconds in 32 bits of microseconds, so at most about 71 minutes).
 HOLD_MS = 3_600_000
@@ -331,7 +338,7 @@ def run(program, source_dir, work_dir, xwayland, docs):
             status = wait_for("the program to end after Ctrl+Q", lambda: proc.poll() is not None and [proc.returncode])[0]
             check(status == 0, f"Ctrl+Q ended the run with status {status}")
             with open(os.path.join(sway.work_dir, "quelvo.stderr")) as err:
-                said = err.read()
+                said = "".join(line for line in err if line != VIRTUAL_KEYBOARD_NOTE)
             check(said == "", f"the program wrote to standard error: {said!r}")
         except Failure as failure:
             if last[0] is None:
