@@ -26,7 +26,9 @@ lie on the output and below the top bar, the title drawn active, that the
 window has its fixed size, and that a screenshot shows the screen there;
 the window must not move at the keys that follow (GNOME would have held
 back its placement until the window drew anew). Then a guess finds the
-word, and Ctrl+Q ends the run with status 0 and nothing on standard error.
+word, and Ctrl+Q ends the run with status 0 and nothing on standard error
+(but, once, Qt 6.8's warning at the keyboard's leave of the surface that
+the re-mapping at Play destroyed: see DESTROYED_SURFACE_LEAVE).
 The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
 DIR copies the end of the match to DIR/gnome.png.
 
@@ -39,6 +41,7 @@ import atexit
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import sys
@@ -388,6 +391,21 @@ def content_rect(frame, size):
     return (x + side, y + h - side - size[1], size[0], size[1])
 
 
+# Qt 6.8 turns text input on for every surface that the keyboard enters and
+# forgets that surface only at a leave naming it. At Play the window is
+# mapped anew (keepOnScreen); mutter sends the leave after Qt has destroyed
+# the old surface, so the leave names no surface (0x0) and Qt warns. No
+# request of the program's can turn text input off or take the keyboard off
+# its surface first, so this one line, once, for a surface gone, is Qt's.
+DESTROYED_SURFACE_LEAVE = re.compile(
+    r"qt\.qpa\.wayland\.textinput: virtual void QtWaylandClient::QWaylandTextInputv3::"
+    r"zwp_text_input_v3_leave\(wl_surface\*\) Got leave event for surface 0x0 focused surface 0x[0-9a-f]+\n")
+
+
+def without_destroyed_surface_leave(said):
+    return DESTROYED_SURFACE_LEAVE.sub("", said, count=1)
+
+
 def run(program, source_dir, work_dir, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
@@ -403,7 +421,7 @@ def run(program, source_dir, work_dir, docs):
                               lambda: proc.poll() is not None and [proc.returncode])[0]
             check(status == 0, f"Ctrl+Q ended the run with status {status}")
             with open(os.path.join(gnome.work_dir, "quelvo.stderr")) as err:
-                said = err.read()
+                said = without_destroyed_surface_leave(err.read())
             check(said == "", f"the program wrote to standard error: {said!r}")
         except Failure as failure:
             if last[0] is None:
