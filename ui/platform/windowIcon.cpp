@@ -2,20 +2,12 @@
 
 #include "appId.h"
 #include "imageCatalogue.h"
-#include "pngPixels.h"
-#include "regularFile.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
-#include <QTimer>
-#include <QWidget>
 
 #include <array>
 #include <filesystem>
@@ -77,10 +69,7 @@ QImage iconOfSize(const QString& folder, int size)
 {
     const QSize square(size, size);
     const QString path = QStringLiteral("%1/%2x%2/apps/%3.png").arg(folder).arg(size).arg(quelvo_app_id);
-    const RegularFile file = RegularFile::read(QFile::encodeName(path).toStdString(), PngPixels::longestFile(square));
-    if (file.refusal() != RegularFile::Refusal::none)
-        return {};
-    QImage image = ImageCatalogue::decodePng(file.bytes(), square).image;
+    QImage image = ImageCatalogue::decodeFile(path, square).image;
     return image.size() == square ? image : QImage();
 }
 
@@ -101,24 +90,4 @@ QIcon WindowIcon::lookUp()
         if (QIcon icon = iconIn(folder); !icon.isNull())
             return icon;
     return {};
-}
-
-WindowIcon::WindowIcon(QWidget& window)
-    : QObject(&window)
-{
-    // Every widget of the window is offered its paint event here, so the
-    // first one, whichever it is, marks the first frame.
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool WindowIcon::eventFilter(QObject* watched, QEvent* event)
-{
-    // The whole frame is painted in one go; the icon comes in the turn of
-    // the event loop after it.
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Paint && widget && widget->window() == parent()) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(lookUp()); });
-    }
-    return QObject::eventFilter(watched, event);
 }
