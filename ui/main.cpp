@@ -43,8 +43,10 @@ int main(int argc, char* argv[])
 
     // The first frame comes with the event loop, already as the menu; the
     // window icon and the game screen's text follow it.
-    new WindowIcon(*window);
-    new AfterFirstFrame(*window, [game = window->game] { game->prepareText(); });
+    new AfterFirstFrame(*window, [game = window->game] {
+        QApplication::setWindowIcon(WindowIcon::lookUp());
+        game->prepareText();
+    });
     window->show();
     declareFrameSize(*window);
     return application->exec();
