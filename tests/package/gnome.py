@@ -37,27 +37,24 @@ A test that cannot set up its session fails and says why; it never skips.
 Runs on the system's Python, which has Debian's GObject bindings.
 """
 
-import atexit
 import json
 import os
-import pwd
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SHORT_PREFIX, Failure, Image, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
+from xsession import Failure, Image, check, main, stop, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
+from compositor_session import CompositorSession  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
 OUTPUT = (1280, 1024)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
-UNPRIVILEGED = "nobody"
 EXTENSION = "quelvo-test@quelvo.invalid"
 # The title's ink in the bar of a focused window: how dark, and how much.
 TITLE_INK = 64
@@ -167,51 +164,27 @@ def helper():
             print(json.dumps({"error": str(error)}), flush=True)
 
 
-class GnomeShell:
+class GnomeShell(CompositorSession):
     """A headless GNOME Shell of its own, on a private session bus, as
     `nobody` when the test runs as root. Everything it starts ends with it."""
 
     def __init__(self, work_dir, source_dir, program):
-        self.work_dir = work_dir
-        shutil.rmtree(work_dir, ignore_errors=True)
-        os.makedirs(work_dir)
-        for tool in ["gnome-shell", "dbus-daemon", "gsettings", "setpriv"]:
-            check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
+        super().__init__(work_dir, "GNOME Shell", ["gnome-shell", "dbus-daemon", "gsettings"])
         try:
             import gi  # noqa: F401
         except ImportError:
             raise Failure(f"{sys.executable} has no GObject bindings (python3-gi)") from None
-        self.runtime = private_runtime_dir(work_dir)
-        # The session's home, in the system's temporary folder like its
-        # runtime folder, where the session's user can read it wherever the
-        # tree lies; the program and its resources are copied there.
-        self.home = tempfile.mkdtemp(prefix=SHORT_PREFIX)
-        atexit.register(shutil.rmtree, self.home, True)
-        os.chmod(self.home, 0o755)
+        # The program and its desktop entry, copied into the session's home.
         self._make_home(source_dir, program)
-        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
-        self.user = None
-        if os.geteuid() == 0:
-            try:
-                self.user = pwd.getpwnam(UNPRIVILEGED)
-            except KeyError:
-                raise Failure(f"GNOME Shell is not run as root, and there is no user {UNPRIVILEGED!r}") from None
-            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
-        self.as_user.append("--")
-        self._own(self.runtime)
-        self._own(self.home)
+        self.own(self.home)
         bus = os.path.join(self.runtime, "bus")
         self.env = {"PATH": self.bin + ":" + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                     "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8",
                     "DBUS_SESSION_BUS_ADDRESS": f"unix:path={bus}",
                     # The shell asks the system bus for logind; its own bus
                     # stands in, where nobody answers for logind.
-                    "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={bus}"}
-        # A sanitizer build reads its options; the files that they name are
-        # copied where the session's user can read them.
-        self.env.update({k: self._options_with_own_files(v) for k, v in os.environ.items()
-                         if k.endswith("SAN_OPTIONS")})
-        self.programs = []
+                    "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={bus}",
+                    **self.sanitizer_options()}
         self.helper = None
         try:
             self._start_bus(bus)
@@ -237,31 +210,6 @@ class GnomeShell:
         os.makedirs(self.bin)
         self.program = os.path.join(self.bin, "quelvo")
         shutil.copy2(program, self.program)
-
-    def _own(self, path):
-        """Gives the session's user what the test made for it."""
-        if self.user:
-            for folder, _, files in os.walk(path):
-                for name in [folder] + [os.path.join(folder, f) for f in files]:
-                    os.lchown(name, self.user.pw_uid, self.user.pw_gid)
-        return path
-
-    def expose(self, path):
-        """A copy of a folder where the session's user can read it."""
-        target = os.path.join(self.home, os.path.basename(path))
-        shutil.copytree(path, target, symlinks=False)
-        return self._own(target)
-
-    def _options_with_own_files(self, options):
-        fields = []
-        for field in options.split(":"):
-            key, sep, value = field.partition("=")
-            if key == "suppressions" and sep:
-                target = os.path.join(self.home, os.path.basename(value))
-                shutil.copy2(value, target)
-                field = f"{key}={self._own(target)}"
-            fields.append(field)
-        return ":".join(fields)
 
     def _start_bus(self, bus):
         self.bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -313,20 +261,6 @@ class GnomeShell:
             return None
         return answer["ok"]
 
-    def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
-        out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
-        err = open(os.path.join(self.work_dir, f"{name}.stderr"), "w") if stderr_apart else out
-        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.work_dir, env={**self.env, **(env or {})},
-                                stdout=out, stderr=err, stdin=subprocess.DEVNULL)
-        proc.log_name = name
-        self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
-        return proc
-
-    def tool(self, argv):
-        result = subprocess.run(self.as_user + argv, env=self.env, capture_output=True, text=True)
-        check(result.returncode == 0, f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
-        return result.stdout
-
     def state(self):
         return self.ask("eval", WINDOWS_JS)
 
@@ -370,17 +304,7 @@ class GnomeShell:
             self.helper.stdin.close()
             stop(self.helper)
             self.helper = None
-        for proc, logs in reversed(self.programs):
-            stop(proc)
-            for log in logs:
-                log.close()
-        self.programs = []
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+        super().close()
 
 
 def content_rect(frame, size):

@@ -37,19 +37,16 @@ When sway cannot start (as root without the user "nobody", or sway ending
 before it listens), the test fails and says why.
 """
 
-import atexit
 import configparser
 import json
 import os
-import pwd
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import SHORT_PREFIX, Failure, Image, Window, check, main, private_runtime_dir, stop, wait_for  # noqa: E402
+from xsession import Failure, Image, Window, check, main, wait_for  # noqa: E402
+from compositor_session import CompositorSession  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
 
@@ -57,7 +54,6 @@ APP_ID = "io.github.quelvo.Quelvo"
 OUTPUT = (1280, 1024)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
-UNPRIVILEGED = "nobody"
 # sway 1.10 hands a new virtual keyboard (each wtype run) to the program
 # with the "no keymap" format for the moment before wtype's keymap follows,
 # which Qt 6.8 notes on standard error; a real keyboard comes with its
@@ -73,50 +69,27 @@ SEAT_HAS_KEYBOARD = 2  # wl_seat's capability bit
 OTHER_SIZE = (900, 960)
 
 
-class Sway:
+class Sway(CompositorSession):
     """A headless sway of its own, with an X server (XWayland) when asked
     for one, as `nobody` when the test runs as root; a keyboard stays on
     its seat for the whole run. Everything it starts ends with it."""
 
     def __init__(self, work_dir, xwayland=False):
-        self.work_dir = work_dir
-        # Made anew: the sockets and the display's name of an earlier run
-        # must not be taken for this one's.
-        shutil.rmtree(work_dir, ignore_errors=True)
-        os.makedirs(work_dir)
-        for tool in ["sway", "swaymsg", "wtype", "grim", "setpriv"] + (["Xwayland"] if xwayland else []):
-            check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
-        self.user = None
-        if os.geteuid() == 0:
-            try:
-                self.user = pwd.getpwnam(UNPRIVILEGED)
-            except KeyError:
-                raise Failure(f"sway refuses to run as root, and there is no user {UNPRIVILEGED!r}") from None
-        self.runtime = self._own(private_runtime_dir(work_dir))
-        # HOME, and whatever else sway's user must read.
-        self.home = self._own(tempfile.mkdtemp(prefix=SHORT_PREFIX))
-        atexit.register(shutil.rmtree, self.home, True)
-        # Whatever happens to the test, what it started ends with it.
-        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
-        if self.user:
-            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
-        self.as_user.append("--")
+        super().__init__(work_dir, "sway",
+                         ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []))
         config = os.path.join(self.home, "sway.config")
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {OUTPUT[0]}x{OUTPUT[1]} position 0 0\n")
             f.write(f"xwayland {'enable' if xwayland else 'disable'}\n")
-        self._own(config)
+        self.own(config)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
                     "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                     "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
                     "LANG": "C.UTF-8",
                     # No session bus: on an X display D-Bus would start one,
                     # forking the program (see xsession.py).
-                    "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
-        # A sanitizer build reads its options, suppressions among them.
-        self.env.update({k: self._options_with_own_files(v) for k, v in os.environ.items()
-                         if k.endswith("SAN_OPTIONS")})
-        self.programs = []
+                    "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+                    **self.sanitizer_options()}
         try:
             self._start_sway(config)
             self.start(["wtype", "-s", str(HOLD_MS)], "keyboard")
@@ -141,35 +114,6 @@ class Sway:
                  lambda: listening(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1"))))
         self.env["WAYLAND_DISPLAY"] = "wayland-1"
 
-    def _own(self, path):
-        """Gives sway's user what the test made for it: a file or a whole tree."""
-        if not self.user:
-            return path
-        os.lchown(path, self.user.pw_uid, self.user.pw_gid)
-        for folder, folders, files in os.walk(path):
-            for name in folders + files:
-                os.lchown(os.path.join(folder, name), self.user.pw_uid, self.user.pw_gid)
-        return path
-
-    def expose(self, path):
-        """A copy of a file or folder where sway's user can read it."""
-        target = os.path.join(self.home, os.path.basename(path))
-        if os.path.isdir(path):
-            shutil.copytree(path, target, symlinks=False)
-        else:
-            shutil.copy2(path, target)
-        return self._own(target)
-
-    def _options_with_own_files(self, options):
-        """A sanitizer's options, the files that they name exposed."""
-        fields = []
-        for field in options.split(":"):
-            key, sep, value = field.partition("=")
-            if key == "suppressions" and sep:
-                field = f"{key}={self.expose(value)}"
-            fields.append(field)
-        return ":".join(fields)
-
     def _ipc_socket(self):
         names = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
         return os.path.join(self.runtime, names[0]) if names else None
@@ -189,22 +133,6 @@ class Sway:
             with open(path) as f:
                 return f.read().strip()
         return wait_for("sway's X display", written)
-
-    def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
-        out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
-        err = open(os.path.join(self.work_dir, f"{name}.stderr"), "w") if stderr_apart else out
-        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.home, env={**self.env, **(env or {})},
-                                stdout=out, stderr=err if stderr_apart else subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL)
-        self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
-        return proc
-
-    def tool(self, argv, binary=False, env=None, check=True):
-        result = subprocess.run(self.as_user + argv, env={**self.env, **(env or {})}, capture_output=True,
-                                text=not binary)
-        if check and result.returncode != 0:
-            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
-        return result.stdout
 
     def tree(self):
         return json.loads(self.tool(["swaymsg", "-r", "-t", "get_tree"]))
@@ -238,19 +166,6 @@ class Sway:
         if rect:
             argv += ["-g", "{},{} {}x{}".format(*rect)]
         return Image.from_ppm(self.tool(argv + ["-"], binary=True))
-
-    def close(self):
-        for proc, logs in reversed(self.programs):
-            stop(proc)
-            for log in logs:
-                log.close()
-        self.programs = []
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
 
 def content_rect(node):

@@ -1,0 +1,113 @@
+"""What the compositor tests (sway, GNOME Shell) share: a compositor of the
+test's own, run as `nobody` when the test runs as root (sway refuses root,
+and a root session would see the machine's), with its runtime folder and
+home in short private folders of the system's temporary folder that its
+user owns. That user may not be able to enter the tree (a clone in a
+folder of mode 0700), so whatever it must read is copied into its home.
+Every program that the session starts ends with it."""
+
+import atexit
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+from xsession import SHORT_PREFIX, Failure, check, private_runtime_dir, stop
+
+UNPRIVILEGED = "nobody"
+
+
+class CompositorSession:
+    def __init__(self, work_dir, name, tools):
+        """Checks that `tools` are installed; `name` says whose session fails."""
+        self.work_dir = work_dir
+        # Made anew: the sockets and the display's name of an earlier run
+        # must not be taken for this one's.
+        shutil.rmtree(work_dir, ignore_errors=True)
+        os.makedirs(work_dir)
+        for tool in tools + ["setpriv"]:
+            check(shutil.which(tool), f"{tool} is not installed (scripts/setup installs it)")
+        self.user = None
+        if os.geteuid() == 0:
+            try:
+                self.user = pwd.getpwnam(UNPRIVILEGED)
+            except KeyError:
+                raise Failure(f"{name} is not run as root, and there is no user {UNPRIVILEGED!r}") from None
+        self.runtime = self.own(private_runtime_dir(work_dir))
+        self.home = tempfile.mkdtemp(prefix=SHORT_PREFIX)
+        atexit.register(shutil.rmtree, self.home, True)
+        os.chmod(self.home, 0o755)
+        self.own(self.home)
+        # Whatever happens to the test, what it started ends with it.
+        self.as_user = ["setpriv", "--pdeathsig", "TERM"]
+        if self.user:
+            self.as_user += [f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}", "--clear-groups"]
+        self.as_user.append("--")
+        self.env = {}
+        self.programs = []
+
+    def own(self, path):
+        """Gives the session's user what the test made for it: a file or a whole tree."""
+        if not self.user:
+            return path
+        os.lchown(path, self.user.pw_uid, self.user.pw_gid)
+        for folder, folders, files in os.walk(path):
+            for name in folders + files:
+                os.lchown(os.path.join(folder, name), self.user.pw_uid, self.user.pw_gid)
+        return path
+
+    def expose(self, path):
+        """A copy of a file or folder where the session's user can read it."""
+        target = os.path.join(self.home, os.path.basename(path))
+        if os.path.isdir(path):
+            shutil.copytree(path, target, symlinks=False)
+        else:
+            shutil.copy2(path, target)
+        return self.own(target)
+
+    def sanitizer_options(self):
+        """A sanitizer build's options from the test's environment, the
+        files that they name (suppressions) exposed."""
+        def exposed(options):
+            fields = []
+            for field in options.split(":"):
+                key, sep, value = field.partition("=")
+                if key == "suppressions" and sep:
+                    field = f"{key}={self.expose(value)}"
+                fields.append(field)
+            return ":".join(fields)
+        return {k: exposed(v) for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
+
+    def start(self, argv, name, env=None, stderr_apart=False, cwd=None):
+        """Starts a program as the session's user; its output goes to
+        WORK_DIR/NAME.log, and with stderr_apart its errors to NAME.stderr."""
+        out = open(os.path.join(self.work_dir, f"{name}.log"), "w")
+        err = open(os.path.join(self.work_dir, f"{name}.stderr"), "w") if stderr_apart else out
+        proc = subprocess.Popen(self.as_user + argv, cwd=cwd or self.home, env={**self.env, **(env or {})},
+                                stdout=out, stderr=err if stderr_apart else subprocess.STDOUT,
+                                stdin=subprocess.DEVNULL)
+        proc.log_name = name
+        self.programs.append((proc, [out] + ([err] if stderr_apart else [])))
+        return proc
+
+    def tool(self, argv, binary=False, env=None, check=True):
+        """Runs a tool as the session's user and returns its output."""
+        result = subprocess.run(self.as_user + argv, env={**self.env, **(env or {})}, capture_output=True,
+                                text=not binary)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
+        return result.stdout
+
+    def close(self):
+        for proc, logs in reversed(self.programs):
+            stop(proc)
+            for log in logs:
+                log.close()
+        self.programs = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
