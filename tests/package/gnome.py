@@ -25,7 +25,12 @@ the game screen, the test checks that the whole window and its title bar
 lie on the output and below the top bar, the title drawn active, that the
 window has its fixed size, and that a screenshot shows the screen there;
 the window must not move at the keys that follow (GNOME would have held
-back its placement until the window drew anew). Then a guess finds the
+back its placement until the window drew anew). The window of fixed size
+must not stay maximised: on each screen, the maximise button of Qt's own
+title bar (bradient's, where Qt draws it; the pointer comes by the remote
+desktop too) and then mutter's own maximise must each leave it maximised
+for a moment at most, back at its size and place, its title drawn active.
+Then a guess finds the
 word, and Ctrl+Q ends the run with status 0 and nothing on standard error
 (but, once, Qt 6.8's warning at the keyboard's leave of the surface that
 the re-mapping at Play destroyed: see DESTROYED_SURFACE_LEAVE).
@@ -61,7 +66,10 @@ TITLE_INK = 64
 TITLE_INK_PIXELS = 20
 
 # X key symbols, as mutter's remote desktop takes them.
-KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1}
+KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Super_L": 0xFFEB,
+           "Up": 0xFF52}
+# The pointer's left button, as Linux's input events number it.
+BTN_LEFT = 0x110
 
 # What the helper asks of the shell: every window, with what the test
 # checks of it.
@@ -79,11 +87,45 @@ WINDOWS_JS = """
             const app = tracker.get_window_app(w);
             return {title: w.get_title(), frame: [f.x, f.y, f.width, f.height],
                     focused: w.has_focus(), app: app ? app.get_id() : null,
-                    resizable: w.resizeable, maximizable: w.can_maximize()};
+                    resizable: w.resizeable, maximizable: w.can_maximize(),
+                    maximized: w.get_maximized() !== 0, times_maximized: w._quelvoTimesMaximized || 0};
         }),
     };
 })()
 """
+
+# What mutter does when a client asks to be maximised (its title bar's
+# button, or a double-click on it): the window of that title, maximised.
+MAXIMISE_JS = """
+(() => {
+    const actor = global.get_window_actors().find(a => a.meta_window.get_title() === %s);
+    actor.meta_window.maximize(imports.gi.Meta.MaximizeFlags.BOTH);
+    return true;
+})()
+"""
+# Counts, for the window of that title, every time it is maximised, however
+# briefly: a request that never reached mutter must not pass for one that
+# was refused.
+COUNT_MAXIMISED_JS = """
+(() => {
+    const w = global.get_window_actors().find(a => a.meta_window.get_title() === %s).meta_window;
+    if (w._quelvoTimesMaximized === undefined) {
+        w._quelvoTimesMaximized = 0;
+        w.connect('notify::maximized-horizontally', () => {
+            if (w.get_maximized() !== 0)
+                w._quelvoTimesMaximized++;
+        });
+    }
+    return true;
+})()
+"""
+
+# Where bradient, Qt's own decoration when no desktop is named, draws its
+# maximise button: the middle of three at the right of its 30 px title bar,
+# inside 3 px borders.
+BRADIENT_MARGINS = (6, 33)
+BRADIENT_MAXIMISE_FROM_RIGHT = 3 + 8 + 18 + 5 + 9
+BRADIENT_BUTTON_Y = 15
 
 # The extension, as GNOME Shell 43 and 44 load it, and as a module for 45
 # and later.
@@ -152,6 +194,15 @@ def helper():
                     call(rd, session, rd + ".Session", "NotifyKeyboardKeysym",
                          GLib.Variant("(ub)", (KEYSYMS["Shift_L"], state)))
                 answer = session
+            elif command == "move":
+                dx, dy = argument.split()
+                call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
+                     "NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(dx), float(dy))))
+                answer = True
+            elif command == "button":
+                call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
+                     "NotifyPointerButton", GLib.Variant("(ib)", (BTN_LEFT, argument == "down")))
+                answer = True
             elif command == "key":
                 keysym, state = argument.split()
                 call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
@@ -277,6 +328,18 @@ class GnomeShell(CompositorSession):
             self.ask("key", f"{keysym} down")
             self.ask("key", f"{keysym} up")
 
+    def click(self, x, y):
+        """Moves the pointer to (x, y) of the output and clicks the left button."""
+        # mutter 48 tells the window of the pointer's arrival only at a
+        # motion after the first that its remote desktop makes: the last
+        # pixel is a motion of its own.
+        for to_x in (x - 1, x):
+            here = self.ask("eval", "global.get_pointer()")
+            self.ask("move", f"{to_x - here[0]} {y - here[1]}")
+            wait_for("the pointer to arrive", lambda: self.ask("eval", "global.get_pointer()")[:2] == [to_x, y])
+        self.ask("button", "down")
+        self.ask("button", "up")
+
     def type(self, text):
         self.keys(*text)
 
@@ -305,6 +368,14 @@ class GnomeShell(CompositorSession):
             stop(self.helper)
             self.helper = None
         super().close()
+
+
+def title_drawn_active(shot, window, size):
+    """Whether the title bar above the window's content shows the title in
+    a focused window's dark ink, rather than an inactive one's grey."""
+    x, y, w, _ = window["frame"]
+    top = content_rect(window["frame"], size)[1]
+    return shot.count_colour((0, 0, 0), x, y, x + w, top, tolerance=TITLE_INK) > TITLE_INK_PIXELS
 
 
 def content_rect(frame, size):
@@ -378,10 +449,8 @@ def play(gnome, proc, art, last):
                 return None
             shot = screen()
             inner = content_rect(window["frame"], size)
-            x, y, w, _ = window["frame"]
-            # A focused window's title is drawn dark, an inactive one's grey.
-            active = shot.count_colour((0, 0, 0), x, y, x + w, inner[1], tolerance=TITLE_INK) > TITLE_INK_PIXELS
-            return (active and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
+            return (title_drawn_active(shot, window, size)
+                    and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
                     and (state, window))
         state, window = wait_for(f"{title!r} focused and drawn, its title drawn active", probe)
         last[0].save(os.path.join(gnome.work_dir, f"{name}.png"))
@@ -398,8 +467,30 @@ def play(gnome, proc, art, last):
               f"{title!r}'s title bar (at y {y}) lies under the top bar, which ends at {state['panel_bottom']}")
         return window
 
+    def stays_unmaximised(title, size, window):
+        """Maximised by its title bar's button (where Qt draws bradient's)
+        and by mutter, the window goes back to its own size and place, its
+        title drawn active."""
+        name = json.dumps(title)
+        gnome.ask("eval", COUNT_MAXIMISED_JS % name)
+        x, y, w, h = window["frame"]
+        requests = [("mutter's maximise", lambda: gnome.ask("eval", MAXIMISE_JS % name))]
+        if (w - size[0], h - size[1]) == BRADIENT_MARGINS:
+            requests.insert(0, ("the title bar's maximise button", lambda: gnome.click(
+                x + w - BRADIENT_MAXIMISE_FROM_RIGHT, y + BRADIENT_BUTTON_Y)))
+        for times, (how, request) in enumerate(requests, start=1):
+            request()
+
+            def back():
+                alive()
+                now = gnome.window(title)
+                return (now["times_maximized"] >= times and not now["maximized"] and now["focused"]
+                        and now["frame"] == window["frame"] and title_drawn_active(screen(), now, size))
+            wait_for(f"{title!r} maximised by {how}, then back at {window['frame']}, its title drawn active", back)
+
     title_at = (350, 45 + art["title.png"].height // 2)
     menu = placed(qs.MENU_TITLE, qs.MENU_SIZE, lambda s: s.find_centred(art["title.png"], *title_at), "menu")
+    stays_unmaximised(qs.MENU_TITLE, qs.MENU_SIZE, menu)
 
     gnome.keys("Tab")
     gnome.type("Ana")
@@ -418,6 +509,7 @@ def play(gnome, proc, art, last):
         x, y, w, h = content_rect(gnome.window(qs.GAME_TITLE)["frame"], qs.GAME_SIZE)
         return shot.crop(x, y, x + w, y + h)
 
+    stays_unmaximised(qs.GAME_TITLE, qs.GAME_SIZE, window)
     board = qs.Board.locate(game_screen(), art)
     gnome.type(HIDDEN)
     gnome.keys("Return")
