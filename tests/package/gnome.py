@@ -27,9 +27,10 @@ window has its fixed size, and that a screenshot shows the screen there;
 the window must not move at the keys that follow (GNOME would have held
 back its placement until the window drew anew). The window of fixed size
 must not stay maximised: on each screen, the maximise button of Qt's own
-title bar (bradient's, where Qt draws it; the pointer comes by the remote
+title bar (where it draws bradient's; the pointer comes by the remote
 desktop too) and then mutter's own maximise must each leave it maximised
-for a moment at most, back at its size and place, its title drawn active.
+for a moment at most, back at its size and place, its title drawn active. The program sees the desktop named GNOME
+and the session bus, as in GNOME's own session.
 Then a guess finds the
 word, and Ctrl+Q ends the run with status 0 and nothing on standard error
 (but, once, Qt 6.8's warning at the keyboard's leave of the surface that
@@ -120,9 +121,11 @@ COUNT_MAXIMISED_JS = """
 })()
 """
 
-# Where bradient, Qt's own decoration when no desktop is named, draws its
-# maximise button: the middle of three at the right of its 30 px title bar,
-# inside 3 px borders.
+# Where bradient, Qt 6.4's only title bar, draws its maximise button: the
+# middle of three at the right of its 30 px bar, inside 3 px borders; told
+# by what the bar and borders add to the window's size. Qt 6.8's adwaita,
+# drawn where the desktop is GNOME, shows the buttons that the desktop
+# portal's layout names, and none without a portal, as here.
 BRADIENT_MARGINS = (6, 33)
 BRADIENT_MAXIMISE_FROM_RIGHT = 3 + 8 + 18 + 5 + 9
 BRADIENT_BUTTON_Y = 15
@@ -405,8 +408,11 @@ def run(program, source_dir, work_dir, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
     with GnomeShell(os.path.join(work_dir, "gnome"), source_dir, program) as gnome:
+        # The desktop named as GNOME's session names it, for which Qt 6.8
+        # draws its adwaita title bar; Qt's GNOME theme then reads the
+        # session bus.
         proc = gnome.start([gnome.program], "quelvo", env={"QT_QPA_PLATFORM": "wayland",
-                                                           "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
+                                                           "XDG_CURRENT_DESKTOP": "GNOME"},
                            stderr_apart=True, cwd=gnome.expose(fixture))
         last = [None]
         try:
