@@ -16,7 +16,8 @@ of the test's own, in the session's private home, sets the shell's unsafe
 mode, so that the shell's Eval and Screenshot interfaces answer the helper.
 Keys come by GNOME's own means: a remote-desktop session of mutter (the
 interface that GNOME's screen sharing uses) sends key symbols; it holds its
-keyboard on the seat from before the program starts until the end.
+keyboard and pointer on the seat from before the program starts until the
+end.
 
 The desktop entry lies in the session's applications folder and the
 program on its PATH, as an installed game's, so that the shell matches the
@@ -196,6 +197,11 @@ def helper():
                 for state in (True, False):
                     call(rd, session, rd + ".Session", "NotifyKeyboardKeysym",
                          GLib.Variant("(ub)", (KEYSYMS["Shift_L"], state)))
+                # Its pointer likewise, at its first motion; a window that
+                # met it only then would lose the clicks that followed.
+                for step in (1.0, -1.0):
+                    call(rd, session, rd + ".Session", "NotifyPointerMotionRelative",
+                         GLib.Variant("(dd)", (step, 0.0)))
                 answer = session
             elif command == "move":
                 dx, dy = argument.split()
@@ -333,13 +339,9 @@ class GnomeShell(CompositorSession):
 
     def click(self, x, y):
         """Moves the pointer to (x, y) of the output and clicks the left button."""
-        # mutter 48 tells the window of the pointer's arrival only at a
-        # motion after the first that its remote desktop makes: the last
-        # pixel is a motion of its own.
-        for to_x in (x - 1, x):
-            here = self.ask("eval", "global.get_pointer()")
-            self.ask("move", f"{to_x - here[0]} {y - here[1]}")
-            wait_for("the pointer to arrive", lambda: self.ask("eval", "global.get_pointer()")[:2] == [to_x, y])
+        here = self.ask("eval", "global.get_pointer()")
+        self.ask("move", f"{x - here[0]} {y - here[1]}")
+        wait_for("the pointer to arrive", lambda: self.ask("eval", "global.get_pointer()")[:2] == [x, y])
         self.ask("button", "down")
         self.ask("button", "up")
 

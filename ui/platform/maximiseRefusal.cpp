@@ -1,6 +1,7 @@
 #include "maximiseRefusal.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 MaximiseRefusal::MaximiseRefusal(QWidget& watched)
@@ -12,8 +13,26 @@ MaximiseRefusal::MaximiseRefusal(QWidget& watched)
 
 bool MaximiseRefusal::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the state sends this event again, no longer maximised.
-    if (watched == &window && event->type() == QEvent::WindowStateChange && window.isMaximized())
-        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    if (watched != &window)
+        return false;
+    if (event->type() == QEvent::WindowStateChange && window.isMaximized() && !refusing) {
+        // Asked back before it has drawn the maximised frame that it
+        // acknowledged, mutter 43 sometimes left the window in the corner.
+        refusing = true;
+        window.update();
+    } else if (event->type() == QEvent::UpdateRequest && refusing) {
+        // The window paints and hands the frame to the compositor once
+        // this event is done.
+        QTimer::singleShot(0, this, &MaximiseRefusal::leaveMaximised);
+    }
     return false;
+}
+
+void MaximiseRefusal::leaveMaximised()
+{
+    if (!refusing)
+        return;
+    refusing = false;
+    // Leaving the state sends a state change again, no longer maximised.
+    window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
 }

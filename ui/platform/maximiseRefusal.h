@@ -10,16 +10,18 @@ class QWidget;
 // is there whatever the window's flags say, and mutter takes the request:
 // the window went to the corner of the work area at its own size, and the
 // button turned into "restore". The window asks to leave the state as soon
-// as it enters it, so the compositor puts it back where it was and the
-// button reads "maximise" again. Maximised by anyone else (a window
-// manager's own control, a program's request) it goes back just the same.
-// A Qt child of the window that it watches.
+// as it has drawn a frame in it, so the compositor puts it back where it
+// was and the button reads "maximise" again. Maximised by anyone else (a
+// window manager's own control, a program's request) it goes back just
+// the same. A Qt child of the window that it watches.
 class MaximiseRefusal : public QObject {
 public:
     explicit MaximiseRefusal(QWidget& watched);
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaveMaximised();
 
-    QWidget& window; // the parent
+    QWidget& window;       // the parent
+    bool refusing = false; // maximised, and a frame to draw before leaving
 };
