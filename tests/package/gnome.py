@@ -457,10 +457,14 @@ def play(gnome, proc, art, last):
                 return None
             shot = screen()
             inner = content_rect(window["frame"], size)
+            # mutter may show a grown window where it was for a frame before
+            # it keeps it on the output; the checks below see where it stays.
+            if inner[1] + size[1] > shot.height or inner[0] + size[0] > shot.width or min(inner[:2]) < 0:
+                return None
             return (title_drawn_active(shot, window, size)
                     and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
                     and (state, window))
-        state, window = wait_for(f"{title!r} focused and drawn, its title drawn active", probe)
+        state, window = wait_for(f"{title!r} focused and drawn whole on the output, its title drawn active", probe)
         last[0].save(os.path.join(gnome.work_dir, f"{name}.png"))
         x, y, w, h = window["frame"]
         check(window["app"] == f"{APP_ID}.desktop",
