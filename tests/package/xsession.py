@@ -116,15 +116,19 @@ class Image:
         check(len(data) == width * height * 3, "image data of the wrong size")
 
     @classmethod
-    def load(cls, path, background=BACKGROUND):
+    def load(cls, path, background=BACKGROUND, shrink=1):
         """Reads any image file, transparent pixels laid on `background`, as
-        the program's labels show them."""
+        the program's labels show them; with `shrink`, each square of that
+        many pixels a side is averaged into one, as a screenshot taken at
+        fewer pixels than the output's averages what the output shows."""
         size = subprocess.run(["identify", "-format", "%w %h\n", path],
                               check=True, capture_output=True, text=True).stdout.split()
-        width, height = int(size[0]), int(size[1])
+        width, height = int(size[0]) // shrink, int(size[1]) // shrink
         data = subprocess.run(
             ["convert", path, "-background", "#%02x%02x%02x" % background,
-             "-alpha", "remove", "-alpha", "off", "-depth", "8", "rgb:-"],
+             "-alpha", "remove", "-alpha", "off"]
+            + (["-filter", "box", "-resize", f"{width}x{height}!"] if shrink > 1 else [])
+            + ["-depth", "8", "rgb:-"],
             check=True, capture_output=True).stdout
         return cls(width, height, data)
 
@@ -141,6 +145,14 @@ class Image:
         gives the same bytes."""
         subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
                         "rgb:-", "-strip", path], input=self.data, check=True)
+
+    def shrunk(self, factor):
+        """Each square of `factor` pixels a side averaged into one."""
+        width, height = self.width // factor, self.height // factor
+        data = subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                               "-filter", "box", "-resize", f"{width}x{height}!", "-depth", "8", "rgb:-"],
+                              input=self.data, check=True, capture_output=True).stdout
+        return Image(width, height, data)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
