@@ -378,7 +378,12 @@ def run(program, sampler, source_dir, work_dir, docs=None, window_manager=None, 
 
 
 def play_through(x, program, sampler, fixture, art, work_dir, data_home):
-    proc = x.start([program], cwd=fixture, name="quelvo", env={"XDG_DATA_HOME": data_home})
+    # With no session bus (see XSession), Qt 6.8 asks the desktop portal
+    # for its settings over a bus that never answers and keeps the pending
+    # call to the end: a leak report at Ctrl+Q under the sanitizers that a
+    # player, who has a bus, never meets.
+    proc = x.start([program], cwd=fixture, name="quelvo",
+                   env={"XDG_DATA_HOME": data_home, "QT_NO_XDG_DESKTOP_PORTAL": "1"})
     samples = os.path.join(work_dir, "text-samples")
     os.makedirs(samples, exist_ok=True)
     play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir, data_home)
