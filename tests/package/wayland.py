@@ -34,10 +34,11 @@ and Ctrl+Q ends the run with status 0 and nothing on standard error. --docs DIR 
 the match as DIR/wayland.png, or DIR/xwayland.png.
 
 --scale N (a whole number) gives the output N device pixels a logical
-pixel, at a logical size of 1280x1024 still; the checks compare logical
-pixels (grim scales its shots down), and the menu's first frame, at the
-output's own pixels, must show the artwork drawn for that scale
-(title@Nx.png): drawn sharp, not drawn at 1 and blown up.
+pixel, at a logical size of 1280x1024 still. The checks compare logical
+pixels: the shots, taken at the output's pixels, and the artwork drawn
+for that scale (name@Nx.png) are averaged down alike. The menu's first
+frame, at the output's own pixels, must show title@Nx.png: drawn sharp,
+not drawn at 1 and blown up.
 
 When sway cannot start (as root without the user "nobody", or sway ending
 before it listens), the test fails and says why.
@@ -84,9 +85,9 @@ class Sway(CompositorSession):
         super().__init__(work_dir, "sway",
                          ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []))
         config = os.path.join(self.home, "sway.config")
+        self.scale = scale
         # The output's pixels at the scale, so that its logical size, in
         # which sway places windows, stays OUTPUT.
-        self.scale = scale
         width, height = (round(side * scale) for side in OUTPUT)
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {width}x{height} scale {scale} position 0 0\n")
@@ -181,6 +182,7 @@ class Sway(CompositorSession):
             argv += ["-g", "{},{} {}x{}".format(*rect)]
         shot = Image.from_ppm(self.tool(argv + ["-"], binary=True))
         return shot if scale in (None, self.scale) else shot.shrunk(self.scale // scale)
+
 
 def content_rect(node):
     """The window's own pixels on the output: (x, y, width, height)."""

@@ -43,8 +43,9 @@ WINDOW_MANAGERS = {
     # Its stock configuration; no session manager, no autostart.
     "openbox": WindowManager(["openbox", "--sm-disable"]),
     # Xfce's, with its stock settings, which it reads through xfconf on the
-    # session bus and cannot start without. Its compositor is left off:
-    # Xvfb draws no faster with it, and what the window gets is the same.
+    # session bus and cannot start without. Its compositor is left off: on
+    # Xvfb it does not start anyway (xfwm4 4.18 reports another compositing
+    # manager), and the frame and the placement are xfwm4's own either way.
     "xfwm4": WindowManager(["xfwm4", "--compositor=off", "--sm-client-disable"], needs_bus=True),
 }
 
