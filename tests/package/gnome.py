@@ -30,12 +30,12 @@ back its placement until the window drew anew). The window of fixed size
 must not stay maximised: on each screen, the maximise button of Qt's own
 title bar (where it draws bradient's; the pointer comes by the remote
 desktop too) and then mutter's own maximise must each leave it maximised
-for a moment at most, back at its size and place, its title drawn active. The program sees the desktop named GNOME
-and the session bus, as in GNOME's own session.
-Then a guess finds the
-word, and Ctrl+Q ends the run with status 0 and nothing on standard error
-(but, once, Qt 6.8's warning at the keyboard's leave of the surface that
-the re-mapping at Play destroyed: see DESTROYED_SURFACE_LEAVE).
+for a moment at most, back at its size and place, its title drawn active.
+Then a guess finds the word, and Ctrl+Q ends the run with status 0 and
+nothing on standard error (but, once, Qt 6.8's warning at the keyboard's
+leave of the surface that the re-mapping at Play destroyed: see
+DESTROYED_SURFACE_LEAVE). The program sees the desktop named GNOME and
+the session bus, as in GNOME's own session.
 The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
 DIR copies the end of the match to DIR/gnome.png.
 
@@ -68,8 +68,7 @@ TITLE_INK = 64
 TITLE_INK_PIXELS = 20
 
 # X key symbols, as mutter's remote desktop takes them.
-KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Super_L": 0xFFEB,
-           "Up": 0xFF52}
+KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1}
 # The pointer's left button, as Linux's input events number it.
 BTN_LEFT = 0x110
 
