@@ -1,0 +1,117 @@
+#include "palettePng.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+constexpr int most_colours = 256;
+constexpr unsigned char palette_colour_type = 3;
+constexpr unsigned char index_bits = 8;
+// Each row as it is: a palette index is no number that the filters which
+// add neighbours could predict, and the decoder then only copies.
+constexpr char no_filter = 0;
+
+void appendBigEndian(QByteArray& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(static_cast<char>(value >> shift & 0xFF));
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const qsizetype typed_from = out.size();
+    out.append(type, 4);
+    out.append(data);
+    const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + typed_from);
+    appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(out.size() - typed_from))));
+}
+
+// The colours in the order of the palette: those with any transparency
+// first, so that the transparency chunk stops at the last of them, each
+// group in the order the rows first show its colours.
+QList<QRgb> paletteOf(const QImage& pixels)
+{
+    QList<QRgb> translucent;
+    QList<QRgb> opaque;
+    QHash<QRgb, bool> seen;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (seen.contains(row[x]))
+                continue;
+            seen.insert(row[x], true);
+            (qAlpha(row[x]) == 255 ? opaque : translucent).append(row[x]);
+            if (seen.size() > most_colours)
+                return {};
+        }
+    }
+    return translucent + opaque;
+}
+
+QByteArray compressed(const QByteArray& rows)
+{
+    uLongf length = compressBound(static_cast<uLong>(rows.size()));
+    QByteArray out(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
+                  static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION)
+        != Z_OK)
+        throw std::runtime_error("zlib could not compress an image's rows");
+    out.truncate(static_cast<qsizetype>(length));
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> PalettePng::encode(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    const QList<QRgb> palette = paletteOf(pixels);
+    // An opaque image would lose its alpha channel, which every game image
+    // keeps.
+    if (palette.isEmpty() || qAlpha(palette.front()) == 255)
+        return std::nullopt;
+    QHash<QRgb, char> index_of;
+    QByteArray colours;
+    QByteArray alphas;
+    for (qsizetype i = 0; i < palette.size(); ++i) {
+        const QRgb colour = palette[i];
+        index_of.insert(colour, static_cast<char>(i));
+        colours.append(static_cast<char>(qRed(colour)));
+        colours.append(static_cast<char>(qGreen(colour)));
+        colours.append(static_cast<char>(qBlue(colour)));
+        if (qAlpha(colour) != 255)
+            alphas.append(static_cast<char>(qAlpha(colour)));
+    }
+    QByteArray rows;
+    rows.reserve(static_cast<qsizetype>(pixels.height()) * (pixels.width() + 1));
+    for (int y = 0; y < pixels.height(); ++y) {
+        rows.append(no_filter);
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            rows.append(index_of.value(row[x]));
+    }
+
+    QByteArray header;
+    appendBigEndian(header, static_cast<std::uint32_t>(pixels.width()));
+    appendBigEndian(header, static_cast<std::uint32_t>(pixels.height()));
+    header.append(static_cast<char>(index_bits));
+    header.append(static_cast<char>(palette_colour_type));
+    header.append(3, '\0'); // deflate, the PNG filters, not interlaced
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "PLTE", colours);
+    if (!alphas.isEmpty())
+        appendChunk(png, "tRNS", alphas);
+    appendChunk(png, "IDAT", compressed(rows));
+    appendChunk(png, "IEND", {});
+    return png;
+}
