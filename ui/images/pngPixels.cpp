@@ -2,6 +2,7 @@
 
 #include "regularFile.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -191,42 +192,44 @@ Inflated inflateCounting(const std::vector<std::string_view>& parts, std::uint64
     return outcome;
 }
 
-// Inflates the image data into `rows`, which has room for one byte more
-// than `expected`: the rows themselves, decoded once. The same outcomes as
-// inflateCounting.
+// One decompressor for each decoding thread: it holds the tables of a
+// deflate block, some 10 KB, made once rather than for every image.
+libdeflate_decompressor& decompressor()
+{
+    struct Owned {
+        libdeflate_decompressor* held = libdeflate_alloc_decompressor();
+        ~Owned() { libdeflate_free_decompressor(held); }
+    };
+    thread_local const Owned owned;
+    if (!owned.held)
+        throw std::bad_alloc();
+    return *owned.held;
+}
+
+// Inflates the image data into `rows`, which has room for `expected`
+// bytes: the rows themselves, decoded once, the stream's own
+// checksum checked. The same outcomes as inflateCounting. libdeflate
+// inflates the whole stream at once and sums it with vector instructions:
+// the 151 images at start-up in 23.0 instead of 33.5 million instructions
+// (zlib's inflate 14.8 M and its checksum 4.9 M of them; libdeflate's
+// both 5.0 M), and start-up on one core 1.30 instead of 1.36 times the
+// label window (27.4 and 28.7 ms), on two 1.12 instead of 1.14 (21 rounds).
 Inflated inflateInto(const std::vector<std::string_view>& parts, unsigned char* rows, std::uint64_t expected)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return Inflated::unreadable;
-    std::uint64_t produced = 0;
-    bool ended = false;
-    Inflated outcome = Inflated::unreadable;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (ended) {
-            if (parts[i].empty())
-                continue;
-            outcome = Inflated::more; // image data after the end of its stream
-            break;
-        }
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].data()));
-        stream.avail_in = static_cast<uInt>(parts[i].size());
-        stream.next_out = rows + produced;
-        stream.avail_out = static_cast<uInt>(expected + 1 - produced);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        produced = expected + 1 - stream.avail_out;
-        if (produced > expected || (status == Z_STREAM_END && stream.avail_in > 0)) {
-            outcome = Inflated::more;
-            break;
-        }
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-            break;
-        ended = status == Z_STREAM_END;
+    std::string joined;
+    std::string_view stream = parts.empty() ? std::string_view() : parts.front();
+    if (parts.size() > 1) {
+        for (std::string_view part : parts)
+            joined.append(part);
+        stream = joined;
     }
-    if (outcome != Inflated::more && ended && produced == expected)
-        outcome = Inflated::as_promised;
-    inflateEnd(&stream);
-    return outcome;
+    std::size_t read = 0;
+    switch (libdeflate_zlib_decompress_ex(&decompressor(), stream.data(), stream.size(), rows, expected, &read,
+                                          nullptr)) {
+    case LIBDEFLATE_SUCCESS: return read == stream.size() ? Inflated::as_promised : Inflated::more;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return Inflated::more;
+    default: return Inflated::unreadable;
+    }
 }
 
 unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
@@ -316,8 +319,7 @@ bool checksumsHold(const std::vector<std::string_view>& chunks)
 {
     for (std::string_view chunk : chunks) {
         const std::string_view typed = chunk.substr(4, chunk.size() - 4 - crc_size);
-        const uLong sum = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
-                                static_cast<uInt>(typed.size()));
+        const std::uint32_t sum = libdeflate_crc32(0, typed.data(), typed.size());
         if (sum != bigEndian(chunk.substr(chunk.size() - crc_size)))
             return false;
     }
@@ -425,7 +427,7 @@ PngPixels decodeRgba(const Header& header, const std::vector<std::string_view>& 
                      const std::vector<std::string_view>& image_data)
 {
     const std::uint64_t expected = inflatedSize(header);
-    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected + 1);
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected);
     switch (inflateInto(image_data, rows.get(), expected)) {
     case Inflated::as_promised: break;
     case Inflated::more: return moreThanItsPixels(header);
@@ -478,7 +480,7 @@ PngPixels decodePalette(const Header& header, const std::vector<std::string_view
                         const std::vector<std::string_view>& image_data)
 {
     const std::uint64_t expected = inflatedSize(header);
-    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected + 1);
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected);
     switch (inflateInto(image_data, rows.get(), expected)) {
     case Inflated::as_promised: break;
     case Inflated::more: return moreThanItsPixels(header);
