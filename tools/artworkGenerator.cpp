@@ -8,7 +8,7 @@
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "artworkSheets.h"
-#include "palettePng.h"
+#include "artworkPng.h"
 #include "qtText.h"
 
 #include <QDir>
@@ -21,7 +21,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -52,19 +51,16 @@ qint64 writePng(const QImage& image, const QString& path)
     return QFileInfo(path).size();
 }
 
-// A game image as a palette PNG where its colours fit one, which the game
-// decodes in a quarter of the bytes; otherwise as writePng() writes it.
+// A game image as the game decodes it fastest (ArtworkPng).
 qint64 writeGameImage(const QImage& image, const QString& path)
 {
-    const std::optional<QByteArray> palette = PalettePng::encode(image);
-    if (!palette)
-        return writePng(image, path);
+    const QByteArray png = ArtworkPng::encode(image);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error("cannot create the folder of " + path.toStdString());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*palette) != palette->size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    return palette->size();
+    return png.size();
 }
 
 int run(const QString& images_dir, const QString& docs_dir, const QString& icons_dir)

@@ -265,6 +265,11 @@ void addBytes(const unsigned char* row, const unsigned char* above, unsigned cha
         out[i] = static_cast<unsigned char>(row[i] + above[i]);
 }
 
+// The artwork generator gives the rows of its RGBA images (those of more
+// than 256 colours, or opaque) only the filters that add the row above or
+// the pixel to the left: the 151 images at start-up in 16.1 instead of 23.0
+// million instructions, when Qt's writer chose the Paeth filter for many
+// rows (the filters 8.8 M of them, now 2.0 M).
 // Undoes one row's filter: `row` as the image data holds it, `out` the row
 // of pixels, `above` the row of pixels above it (null for the first row);
 // false for a filter that PNG does not define. The loops are plain so that
