@@ -491,7 +491,7 @@ std::array<QRgb, most_palette_entries> colourTable(std::string_view palette, std
 }
 
 // out[x] = colours[indices[x]] for `count` pixels; the highest index met.
-// Four at a time, two maxima apart: the 139 palette images at start-up in
+// Four at a time, two maxima apart: the palette images at start-up in
 // 4.8 instead of 6.1 million instructions, with the rows' addresses taken
 // once (QImage::scanLine checked and detached for every row: 0.45 M).
 unsigned char lookUp(const unsigned char* indices, std::size_t count,
