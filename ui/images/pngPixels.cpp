@@ -525,7 +525,7 @@ unsigned char lookUp(const unsigned char* indices, std::size_t count,
 // image data inflated as promised (a chunk's checksum, a row's filter, an
 // index past the palette) goes to Qt's decoder, which decides as before:
 // it drops a transparency chunk whose checksum is wrong, for one. The
-// artwork generator writes palette images wherever their colours fit, 290
+// artwork generator writes palette images wherever their colours fit, 286
 // of the 300 files: the 151 images at start-up in 33.5 instead of 68.0
 // million instructions (to the first frame 106.1 instead of 140.7 M), and
 // start-up on one core 1.32 instead of 1.51 times the label window (27.7
