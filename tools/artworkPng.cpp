@@ -81,8 +81,7 @@ QByteArray headerOf(const QImage& pixels, const char* layout)
     return header + QByteArray(layout, 5);
 }
 
-QByteArray pngOf(const QByteArray& header, const QByteArray& colours, const QByteArray& alphas,
-                 const QByteArray& rows)
+QByteArray pngOf(const QByteArray& header, const QByteArray& colours, const QByteArray& alphas, const QByteArray& rows)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);

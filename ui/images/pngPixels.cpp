@@ -224,8 +224,8 @@ Inflated inflateInto(const std::vector<std::string_view>& parts, unsigned char* 
         stream = joined;
     }
     std::size_t read = 0;
-    switch (libdeflate_zlib_decompress_ex(&decompressor(), stream.data(), stream.size(), rows, expected, &read,
-                                          nullptr)) {
+    switch (
+        libdeflate_zlib_decompress_ex(&decompressor(), stream.data(), stream.size(), rows, expected, &read, nullptr)) {
     case LIBDEFLATE_SUCCESS: return read == stream.size() ? Inflated::as_promised : Inflated::more;
     case LIBDEFLATE_INSUFFICIENT_SPACE: return Inflated::more;
     default: return Inflated::unreadable;
@@ -485,7 +485,8 @@ std::array<QRgb, most_palette_entries> colourTable(std::string_view palette, std
     const auto byte = [](std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     for (std::size_t i = 0; i < palette.size() / palette_entry_bytes; ++i) {
         const int alpha = i < transparency.size() ? byte(transparency, i) : 0xFF;
-        colours[i] = qPremultiply(qRgba(byte(palette, 3 * i), byte(palette, 3 * i + 1), byte(palette, 3 * i + 2), alpha));
+        colours[i] = qPremultiply(
+            qRgba(byte(palette, 3 * i), byte(palette, 3 * i + 1), byte(palette, 3 * i + 2), alpha));
     }
     return colours;
 }
@@ -546,8 +547,7 @@ PngPixels decodePalette(const Header& header, const std::vector<std::string_view
     const std::string_view palette = dataOf(chunks[1]);
     const std::string_view transparency = typeOf(chunks[2]) == "tRNS" ? dataOf(chunks[2]) : std::string_view();
     const std::array<QRgb, most_palette_entries> colours = colourTable(palette, transparency);
-    QImage image(static_cast<int>(header.width), static_cast<int>(header.height),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throw std::bad_alloc();
     const std::size_t width = header.width;

@@ -419,13 +419,21 @@ QByteArray tileWithChunkData(const char* type, const std::function<QByteArray(QB
     return png_surgery::withChunkData(tile, type, change(png_surgery::chunkData(tile, type)));
 }
 
+// The picture as a palette file of every filter (pngSurgery).
+std::function<QByteArray()> paletteOfPicture(QSize size, int transparent_entries)
+{
+    return [size, transparent_entries] {
+        return png_surgery::paletteWithEveryFilter(picture(size, QImage::Format_ARGB32), transparent_entries);
+    };
+}
+
 class PalettePng : public ::testing::TestWithParam<PaletteFile> {};
 
 TEST_P(PalettePng, IsDrawnOrRefusedAsQtDoesIt)
 {
     const QByteArray png = GetParam().make();
-    const PngPixels pixels =
-        PngPixels::of(std::string_view(png.constData(), static_cast<std::size_t>(png.size())), palette_place);
+    const PngPixels pixels = PngPixels::of(std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                                           palette_place);
     EXPECT_EQ(!pixels.image.isNull(), GetParam().decoded_here);
     const ImageCatalogue::Decoded decoded = decodePng(png, palette_place);
     if (!GetParam().reason.isEmpty()) {
@@ -443,34 +451,32 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PalettePng,
     ::testing::Values(
         PaletteFile{"shipped_tile", [] { return bytesOf(palette_tile); }, true, {}},
-        PaletteFile{"every_filter_every_alpha",
-                    [] { return png_surgery::paletteWithEveryFilter(picture({61, 29}, QImage::Format_ARGB32), 256); },
-                    true, {}},
-        PaletteFile{"every_filter_no_transparency",
-                    [] { return png_surgery::paletteWithEveryFilter(picture({61, 29}, QImage::Format_ARGB32), 0); },
-                    true, {}},
-        PaletteFile{"transparency_for_some_colours",
-                    [] { return png_surgery::paletteWithEveryFilter(picture({61, 29}, QImage::Format_ARGB32), 7); },
-                    true, {}},
-        PaletteFile{"one_pixel",
-                    [] { return png_surgery::paletteWithEveryFilter(picture({1, 1}, QImage::Format_ARGB32), 1); },
-                    true, {}},
-        PaletteFile{"one_column",
-                    [] { return png_surgery::paletteWithEveryFilter(picture({1, 40}, QImage::Format_ARGB32), 3); },
-                    true, {}},
+        PaletteFile{"every_filter_every_alpha", paletteOfPicture({61, 29}, 256), true, {}},
+        PaletteFile{"every_filter_no_transparency", paletteOfPicture({61, 29}, 0), true, {}},
+        PaletteFile{"transparency_for_some_colours", paletteOfPicture({61, 29}, 7), true, {}},
+        PaletteFile{"one_pixel", paletteOfPicture({1, 1}, 1), true, {}},
+        PaletteFile{"one_column", paletteOfPicture({1, 40}, 3), true, {}},
         // What Qt's decoder decides, as before: the catalogue hands it over.
-        PaletteFile{"an_index_past_the_palette", [] { return tileWithRows([](QByteArray& rows) { rows[1] = '\xff'; }); },
-                    false, {}},
+        PaletteFile{"an_index_past_the_palette",
+                    [] { return tileWithRows([](QByteArray& rows) { rows[1] = '\xff'; }); },
+                    false,
+                    {}},
         PaletteFile{"transparency_with_a_wrong_checksum",
-                    [] { return png_surgery::withWrongChecksum(bytesOf(palette_tile), "tRNS"); }, false, {}},
-        PaletteFile{"transparency_longer_than_the_palette",
-                    [] { return tileWithChunkData("tRNS", [](QByteArray data) { return data.leftJustified(257, 'x'); }); },
-                    false, {}},
-        PaletteFile{"transparency_empty", [] { return tileWithChunkData("tRNS", [](QByteArray) { return QByteArray(); }); },
-                    false, {}},
+                    [] { return png_surgery::withWrongChecksum(bytesOf(palette_tile), "tRNS"); },
+                    false,
+                    {}},
+        PaletteFile{
+            "transparency_longer_than_the_palette",
+            [] { return tileWithChunkData("tRNS", [](QByteArray data) { return data.leftJustified(257, 'x'); }); },
+            false,
+            {}},
+        PaletteFile{"transparency_empty",
+                    [] { return tileWithChunkData("tRNS", [](QByteArray) { return QByteArray(); }); },
+                    false,
+                    {}},
         PaletteFile{"palette_of_257_colours",
-                    [] { return tileWithChunkData("PLTE", [](QByteArray) { return QByteArray(257 * 3, 'x'); }); }, false,
-                    damaged},
+                    [] { return tileWithChunkData("PLTE", [](QByteArray) { return QByteArray(257 * 3, 'x'); }); },
+                    false, damaged},
         PaletteFile{"palette_of_part_of_a_colour",
                     [] { return tileWithChunkData("PLTE", [](QByteArray data) { return data + 'x'; }); }, false,
                     damaged},
@@ -492,8 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaletteFile{"image_data_cut_short",
                     [] { return tileWithChunkData("IDAT", [](QByteArray data) { return data.chopped(30); }); }, false,
                     unreadable},
-        PaletteFile{"one_byte_after_the_rows",
-                    [] { return png_surgery::withImageDataTail(bytesOf(palette_tile), 1); }, false,
+        PaletteFile{"one_byte_after_the_rows", [] { return png_surgery::withImageDataTail(bytesOf(palette_tile), 1); },
+                    false,
                     QStringLiteral("os dados da imagem descompactam em mais do que os seus 72 × 72 pixels precisam")}),
     labelOf<PaletteFile>);
 
