@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <latch>
-#include <map>
 #include <new>
 #include <stdexcept>
 
@@ -128,24 +127,7 @@ struct ImageCatalogue::Decoding {
         : files(std::move(file_paths))
         , ratio(pixel_ratio)
         , results(files.size())
-        , first_of(firstOfEach(files))
     {
-    }
-
-    // For each file, the first entry of the same file within the same
-    // bounds: the title, on both screens, is decoded once and drawn from one
-    // pixmap: 0.26 million instructions fewer at start-up, and 129 KB less
-    // memory at ratio 1 (517 KB at ratio 2).
-    static std::vector<std::size_t> firstOfEach(const std::vector<QString>& files)
-    {
-        std::vector<std::size_t> first(files.size());
-        std::map<QString, std::size_t> seen;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const auto [at, fresh] = seen.emplace(files[i], i);
-            const bool same = !fresh && ImageList::entries()[at->second].largest == ImageList::entries()[i].largest;
-            first[i] = same ? at->second : i;
-        }
-        return first;
     }
 
     // Decodes the next file not yet taken; false once all are taken.
@@ -155,11 +137,6 @@ struct ImageCatalogue::Decoding {
         if (i >= files.size())
             return false;
         Slot& slot = results[i];
-        if (first_of[i] != i) { // the main thread takes its pixmap
-            slot.done.store(true);
-            slot.done.notify_all();
-            return true;
-        }
         const QSize largest = ImageList::entries()[i].largest;
         const QString high = ratio > 1 ? ImageList::fileFor(files[i], ratio) : QString();
         const bool high_density = !high.isEmpty() && !missing(high);
@@ -194,7 +171,6 @@ struct ImageCatalogue::Decoding {
     const std::vector<QString> files; // the 1x files
     const int ratio;
     std::vector<Slot> results;
-    const std::vector<std::size_t> first_of; // the slot that decodes each file
     std::atomic<std::size_t> next{0};
     std::size_t checked = 0; // every image below this one is decoded and sound
     std::unique_ptr<std::latch> helpers_done;
@@ -243,12 +219,8 @@ const QPixmap& ImageCatalogue::image(ImageList::Screen screen, const QString& pa
     const std::size_t index = indexOf(screen, path);
     for (; decoding->checked <= index; ++decoding->checked) {
         const std::size_t i = decoding->checked;
-        Decoding::Slot& slot = decoding->results[i];
-        if (const std::size_t first = decoding->first_of[i]; first != i) {
-            slot.pixmap = decoding->results[first].pixmap; // checked before this one
-            continue;
-        }
         decoding->waitFor(i);
+        Decoding::Slot& slot = decoding->results[i];
         if (slot.decoded.image.isNull())
             throw std::runtime_error("Não foi possível carregar a imagem " + slot.file.toStdString() + ": "
                                      + slot.decoded.error.toStdString() + ".");
