@@ -1,6 +1,7 @@
 #include "imageCatalogue.h"
 
 #include "pathResolver.h"
+#include "pixelBlock.h"
 #include "pngPixels.h"
 
 #include <QBuffer>
@@ -30,9 +31,9 @@ using Decoded = ImageCatalogue::Decoded;
 
 // Reads the file once, only its chunks that draw, no longer than an image
 // within `limit` may be, and decodes its pixels.
-Decoded decode(const QString& file_path, QSize limit)
+Decoded decode(const QString& file_path, QSize limit, PixelBlock* block = nullptr)
 {
-    return ImageCatalogue::decodePixels(PngPixels::read(QFile::encodeName(file_path).toStdString(), limit));
+    return ImageCatalogue::decodePixels(PngPixels::read(QFile::encodeName(file_path).toStdString(), limit, block));
 }
 
 bool missing(const QString& file_path)
@@ -127,7 +128,18 @@ struct ImageCatalogue::Decoding {
         : files(std::move(file_paths))
         , ratio(pixel_ratio)
         , results(files.size())
+        , block(roomFor(pixel_ratio))
     {
+    }
+
+    // The most bytes of pixels that the entries may take at this ratio.
+    static std::size_t roomFor(int pixel_ratio)
+    {
+        std::size_t bytes = 0;
+        for (const ImageList::Entry& entry : ImageList::entries())
+            bytes += std::size_t(entry.largest.width()) * std::size_t(entry.largest.height()) * 4
+                * std::size_t(pixel_ratio * pixel_ratio) + 64;
+        return bytes;
     }
 
     // Decodes the next file not yet taken; false once all are taken.
@@ -142,7 +154,7 @@ struct ImageCatalogue::Decoding {
         const bool high_density = !high.isEmpty() && !missing(high);
         slot.file = high_density ? high : files[i];
         slot.ratio = high_density ? ratio : 1;
-        slot.decoded = guardedDecode(slot.file, largest * slot.ratio);
+        slot.decoded = guardedDecode(slot.file, largest * slot.ratio, block);
         slot.done.store(true);
         slot.done.notify_all();
         return true;
@@ -150,10 +162,10 @@ struct ImageCatalogue::Decoding {
 
     // A failure of any kind, memory included, is the file's message: it
     // must not end the thread, which would end the program.
-    static Decoded guardedDecode(const QString& file, QSize largest)
+    static Decoded guardedDecode(const QString& file, QSize largest, PixelBlock& block)
     {
         try {
-            return decode(file, largest);
+            return decode(file, largest, &block);
         } catch (const std::bad_alloc&) {
             return {{}, QStringLiteral("falta memória para decodificá-la")};
         } catch (const std::exception& error) {
@@ -174,6 +186,7 @@ struct ImageCatalogue::Decoding {
     std::atomic<std::size_t> next{0};
     std::size_t checked = 0; // every image below this one is decoded and sound
     std::unique_ptr<std::latch> helpers_done;
+    PixelBlock block; // the decoded pixels, which the pixmaps keep
 };
 
 ImageCatalogue::ImageCatalogue(qreal device_pixel_ratio)

@@ -1,5 +1,7 @@
 #include "pngPixels.h"
 
+#include "pixelBlock.h"
+
 #include "regularFile.h"
 
 #include <libdeflate.h>
@@ -440,6 +442,20 @@ QByteArray forQt(const std::vector<std::string_view>& chunks)
     return png;
 }
 
+// The image that the rows are decoded into: in the block where there is
+// one with room, else an image of its own.
+QImage imageFor(const Header& header, QImage::Format format, PixelBlock* block)
+{
+    const int width = static_cast<int>(header.width);
+    const int height = static_cast<int>(header.height);
+    if (block) {
+        QImage image = block->image(width, height, format);
+        if (!image.isNull())
+            return image;
+    }
+    return QImage(width, height, format);
+}
+
 // The rows inflated once and unfiltered into an image of their bytes
 // (Format_RGBA8888), which the screens' format takes as Qt's decoder's
 // image does, pixel for pixel; the same checks made: the image data as promised,
@@ -532,7 +548,7 @@ unsigned char lookUp(const unsigned char* indices, std::size_t count,
 // start-up on one core 1.32 instead of 1.51 times the label window (27.7
 // and 30.3 ms, 21 rounds).
 PngPixels decodePalette(const Header& header, const std::vector<std::string_view>& chunks,
-                        const std::vector<std::string_view>& image_data)
+                        const std::vector<std::string_view>& image_data, PixelBlock* block)
 {
     const std::uint64_t expected = inflatedSize(header);
     const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected);
@@ -547,7 +563,7 @@ PngPixels decodePalette(const Header& header, const std::vector<std::string_view
     const std::string_view palette = dataOf(chunks[1]);
     const std::string_view transparency = typeOf(chunks[2]) == "tRNS" ? dataOf(chunks[2]) : std::string_view();
     const std::array<QRgb, most_palette_entries> colours = colourTable(palette, transparency);
-    QImage image(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_ARGB32_Premultiplied);
+    QImage image = imageFor(header, QImage::Format_ARGB32_Premultiplied, block);
     if (image.isNull())
         throw std::bad_alloc();
     const std::size_t width = header.width;
@@ -659,7 +675,7 @@ std::size_t PngPixels::longestFile(QSize largest)
     return signature.size() + stored_rows_factor * inflatedSize(deepest) + dropped_chunks_room;
 }
 
-PngPixels PngPixels::of(std::string_view file, QSize largest)
+PngPixels PngPixels::of(std::string_view file, QSize largest, PixelBlock* block)
 {
     if (file.substr(0, signature.size()) != signature)
         return refused(unreadable_message);
@@ -707,7 +723,7 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
 
     switch (layoutOf(*header, kept_chunks_seen)) {
     case Layout::rgba: return decodeRgba(*header, kept_chunks_seen, image_data);
-    case Layout::palette: return decodePalette(*header, kept_chunks_seen, image_data);
+    case Layout::palette: return decodePalette(*header, kept_chunks_seen, image_data, block);
     case Layout::other: break;
     }
     switch (inflateCounting(image_data, inflatedSize(*header))) {
@@ -719,7 +735,7 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
     return refused(unreadable_message);
 }
 
-PngPixels PngPixels::read(const std::string& path, QSize largest)
+PngPixels PngPixels::read(const std::string& path, QSize largest, PixelBlock* block)
 {
     const RegularFile file = RegularFile::open(path);
     if (file.refusal() != RegularFile::Refusal::none)
@@ -754,5 +770,5 @@ PngPixels PngPixels::read(const std::string& path, QSize largest)
                 break;
         }
     }
-    return of(kept, largest);
+    return of(kept, largest, block);
 }
