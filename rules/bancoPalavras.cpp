@@ -11,6 +11,7 @@
 #include <unicode/utf8.h>
 
 #include "gameNumbers.h"
+#include "lineWindow.h"
 #include "randomGenerator.h"
 #include "regularFile.h"
 #include "wordForms.h"
@@ -141,6 +142,21 @@ void makeRoom(Items& items, std::size_t extra, std::size_t read, std::size_t tot
     items.swap(larger);
 }
 
+// A line that ends within its first 32 bytes and needs no change is read
+// from the window's masks, any other by the byte: in a fresh process the
+// shipped list loaded in 1.17 instead of 1.30 times the plain C floor's time
+// (43.5 instead of 60.9 million instructions for the whole probe), the
+// window's share of it 1.23 before the words went into one array.
+bool takesShortcut(char* line, const char* readable_end, WordForms::Latin1Line& latin1)
+{
+    if (readable_end - line >= static_cast<std::ptrdiff_t>(LineWindow::bytes) && LineWindow::plainLine(line, latin1))
+        return true;
+    const auto lowered = WordForms::lowerLatin1Line(line);
+    if (lowered)
+        latin1 = *lowered;
+    return lowered.has_value();
+}
+
 } // namespace
 
 BancoPalavras::BancoPalavras(const std::string& path)
@@ -180,25 +196,21 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
     const std::size_t unusual_lines = readLines();
     // A list of lines longer than expected keeps room beyond its words.
-    if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
-        word_starts.shrink_to_fit();
-        word_bytes.shrink_to_fit();
-        folded_bytes.shrink_to_fit();
-    }
+    if (words.capacity() > words.size() + words.size() / 4)
+        words.shrink_to_fit();
     foldUnusualWords(unusual_lines);
     placeForms(folded_indexes[play_length], play_length);
 }
 
 // The one pass: each line is lower-cased where it lies, by the Latin-1
-// shortcut or, after a check, by ICU (marked unlikely: 1.15 times the floor
+// shortcuts or, after a check, by ICU (marked unlikely: 1.15 times the floor
 // without, 1.10 with), and the words of five-letter play are set aside.
 std::size_t BancoPalavras::readLines()
 {
     const std::string_view all(text.get(), text_size);
     const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
-    word_starts.reserve(expected_lines);
-    word_bytes.reserve(expected_lines);
-    folded_bytes.reserve(expected_lines);
+    words.reserve(expected_lines);
+    const char* const readable_end = text.get() + text_size + 1;
     FoldedIndex& five = folded_indexes[play_length];
     std::vector<std::uint32_t>& five_characters = candidates[play_length];
     std::size_t unusual_bytes = 0;
@@ -210,19 +222,18 @@ std::size_t BancoPalavras::readLines()
         const auto word = static_cast<std::uint32_t>(line - 1);
         std::size_t line_bytes = 0;
         std::size_t characters = 0;
-        if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
-            line_bytes = latin1->line_bytes;
+        if (WordForms::Latin1Line latin1{}; takesShortcut(text.get() + start, readable_end, latin1)) {
+            line_bytes = latin1.line_bytes;
             if (line_bytes > longest_line)
                 throw lineTooLong(file_path, line, line_bytes);
-            characters = latin1->characters;
+            characters = latin1.characters;
             // An empty word on a last line of white space would start at the
             // text's end, where the words kept beside the text begin; it may
             // start anywhere inside the text instead.
-            const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
-            folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
-            if (latin1->folded_bytes == play_length) {
+            const std::size_t list_start = latin1.list_bytes == 0 ? 0 : start + latin1.list_start;
+            words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1.list_bytes),
+                             static_cast<std::uint16_t>(latin1.folded_bytes)});
+            if (latin1.folded_bytes == play_length) {
                 makeRoom(five.forms, 2 * play_length, start + 1, text_size);
                 makeRoom(five.words, 1, start + 1, text_size);
                 WordForms::appendFoldedForm(listForm(word), five.forms);
@@ -251,9 +262,8 @@ std::size_t BancoPalavras::readLines()
                 makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
                 unusual_list_forms += list_form;
             }
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(list_form.size()));
-            folded_bytes.push_back(folded_by_icu);
+            words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(list_form.size()),
+                             folded_by_icu});
             characters = WordForms::countCharacters(list_form);
         }
         if (characters == play_length) {
@@ -273,7 +283,7 @@ void BancoPalavras::foldUnusualWords(std::size_t unusual_lines)
 {
     std::string folded;
     for (std::uint32_t word = 0, done = 1; done <= unusual_lines; ++word) {
-        if (folded_bytes[word] != folded_by_icu)
+        if (words[word].folded_bytes != folded_by_icu)
             continue;
         folded.clear();
         WordForms::appendFoldedForm(listForm(word), folded);
@@ -314,12 +324,13 @@ const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_by
     // Sized first, so that the tables of every length together stay within
     // the folded forms and a few words a line. appendFoldedForm takes room
     // for a whole list form, at most twice the folded one, before it shrinks.
-    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes));
+    const auto count = static_cast<std::size_t>(
+        std::count_if(words.begin(), words.end(), [&](const Word& word) { return word.folded_bytes == form_bytes; }));
     if (count > 0)
         index.forms.reserve(index.forms.size() + (count + 1) * form_bytes);
     index.words.reserve(index.words.size() + count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (folded_bytes[word] == form_bytes) {
+    for (std::uint32_t word = 0; word < words.size(); ++word) {
+        if (words[word].folded_bytes == form_bytes) {
             WordForms::appendFoldedForm(listForm(word), index.forms);
             index.words.push_back(word);
         }
@@ -334,35 +345,35 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
         return built->second;
     // Counted first, so that no room is kept beyond the words.
     const auto of_length = [&](std::uint32_t word) {
-        return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
+        return words[word].bytes >= characters && WordForms::countCharacters(listForm(word)) == characters;
     };
     std::size_t count = 0;
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word)
+    for (std::uint32_t word = 0; word < words.size(); ++word)
         count += of_length(word) ? 1 : 0;
-    std::vector<std::uint32_t> words;
-    words.reserve(count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+    std::vector<std::uint32_t> of_this_length;
+    of_this_length.reserve(count);
+    for (std::uint32_t word = 0; word < words.size(); ++word) {
         if (of_length(word))
-            words.push_back(word);
+            of_this_length.push_back(word);
     }
-    return candidates.emplace(characters, std::move(words)).first->second;
+    return candidates.emplace(characters, std::move(of_this_length)).first->second;
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
 {
-    const std::size_t start = word_starts[word];
+    const std::size_t start = words[word].start;
     if (start < text_size)
-        return {text.get() + start, word_bytes[word]};
-    return std::string_view(unusual_list_forms).substr(start - text_size, word_bytes[word]);
+        return {text.get() + start, words[word].bytes};
+    return std::string_view(unusual_list_forms).substr(start - text_size, words[word].bytes);
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)
 {
     if (wordLen < 0 || candidatesOf(static_cast<std::size_t>(wordLen)).empty())
         throw noWordOf(file_path, wordLen);
-    const std::vector<std::uint32_t>& words = candidatesOf(static_cast<std::size_t>(wordLen));
-    std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(words.size() - 1));
-    return std::string(listForm(words[pick(RandomGenerator::engine())]));
+    const std::vector<std::uint32_t>& drawn = candidatesOf(static_cast<std::size_t>(wordLen));
+    std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(drawn.size() - 1));
+    return std::string(listForm(drawn[pick(RandomGenerator::engine())]));
 }
 
 std::optional<std::string> BancoPalavras::verifyWord(const std::string& word) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "seededHash.h"
+#include "wordForms.h"
 
 // The word list, loaded once from a UTF-8 file on the calling thread: draws
 // hidden words and finds typed entries by their folded (accent-free) form.
@@ -62,12 +63,17 @@ private:
     std::size_t text_size = 0;
     // The list forms that ICU made longer than their lines, back to back.
     std::string unusual_list_forms;
-    // Word i's list form is word_bytes[i] bytes from word_starts[i] in text,
-    // or, from text_size on, in unusual_list_forms. folded_bytes[i] is the
-    // length of its folded form, for a word that ICU does not fold.
-    std::vector<std::uint32_t> word_starts;
-    std::vector<std::uint16_t> word_bytes;
-    std::vector<std::uint16_t> folded_bytes;
+    // A word's list form is `bytes` bytes from `start` in text, or, from
+    // text_size on, in unusual_list_forms; `folded_bytes` is the length of
+    // its folded form, for a word that ICU does not fold. One entry a line
+    // rather than an array for each field: a third of the stores and checks
+    // of room while reading.
+    struct Word {
+        std::uint32_t start;
+        std::uint16_t bytes;
+        std::uint16_t folded_bytes;
+    };
+    std::vector<Word> words;
     // Of the folded forms; made afresh at each load.
     SeededHash folded_hash;
     // By the folded form's length, and by the list form's length in
