@@ -1,6 +1,7 @@
 #include "bancoPalavras.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -142,21 +143,6 @@ void makeRoom(Items& items, std::size_t extra, std::size_t read, std::size_t tot
     items.swap(larger);
 }
 
-// A line that ends within its first 32 bytes and needs no change is read
-// from the window's masks, any other by the byte: in a fresh process the
-// shipped list loaded in 1.17 instead of 1.30 times the plain C floor's time
-// (43.5 instead of 60.9 million instructions for the whole probe), the
-// window's share of it 1.23 before the words went into one array.
-bool takesShortcut(char* line, const char* readable_end, WordForms::Latin1Line& latin1)
-{
-    if (readable_end - line >= static_cast<std::ptrdiff_t>(LineWindow::bytes) && LineWindow::plainLine(line, latin1))
-        return true;
-    const auto lowered = WordForms::lowerLatin1Line(line);
-    if (lowered)
-        latin1 = *lowered;
-    return lowered.has_value();
-}
-
 } // namespace
 
 BancoPalavras::BancoPalavras(const std::string& path)
@@ -202,77 +188,154 @@ void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
     placeForms(folded_indexes[play_length], play_length);
 }
 
-// The one pass: each line is lower-cased where it lies, by the Latin-1
-// shortcuts or, after a check, by ICU (marked unlikely: 1.15 times the floor
-// without, 1.10 with), and the words of five-letter play are set aside.
-std::size_t BancoPalavras::readLines()
-{
-    const std::string_view all(text.get(), text_size);
-    const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
-    words.reserve(expected_lines);
-    const char* const readable_end = text.get() + text_size + 1;
-    FoldedIndex& five = folded_indexes[play_length];
-    std::vector<std::uint32_t>& five_characters = candidates[play_length];
+// What the pass carries from line to line.
+struct BancoPalavras::Pass {
+    FoldedIndex& five;
+    std::vector<std::uint32_t>& five_characters;
     std::size_t unusual_bytes = 0;
     std::size_t unusual_lines = 0;
     std::string list_form;
-    for (std::size_t start = 0, line = 1; start < text_size; ++line) {
-        if (line > most_lines)
-            throw tooLarge(file_path, withThousands(most_lines) + " linhas");
-        const auto word = static_cast<std::uint32_t>(line - 1);
-        std::size_t line_bytes = 0;
-        std::size_t characters = 0;
-        if (WordForms::Latin1Line latin1{}; takesShortcut(text.get() + start, readable_end, latin1)) {
-            line_bytes = latin1.line_bytes;
-            if (line_bytes > longest_line)
-                throw lineTooLong(file_path, line, line_bytes);
-            characters = latin1.characters;
-            // An empty word on a last line of white space would start at the
-            // text's end, where the words kept beside the text begin; it may
-            // start anywhere inside the text instead.
-            const std::size_t list_start = latin1.list_bytes == 0 ? 0 : start + latin1.list_start;
-            words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1.list_bytes),
-                             static_cast<std::uint16_t>(latin1.folded_bytes)});
-            if (latin1.folded_bytes == play_length) {
-                makeRoom(five.forms, 2 * play_length, start + 1, text_size);
-                makeRoom(five.words, 1, start + 1, text_size);
-                WordForms::appendFoldedForm(listForm(word), five.forms);
-                five.words.push_back(word);
-            }
-        } else [[unlikely]] {
-            line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
-            if (line_bytes > longest_line)
-                throw lineTooLong(file_path, line, line_bytes);
-            const std::string_view line_text = all.substr(start, line_bytes);
-            if (const auto bad = firstInvalidUtf8(line_text))
-                throw notUtf8(file_path, line, start + *bad);
-            unusual_bytes += line_bytes;
-            if (unusual_bytes > most_unusual_bytes)
-                throw tooManyUnusual(file_path);
-            ++unusual_lines;
-            list_form.clear();
-            WordForms::appendListFormIcu(line_text, list_form);
-            // Over the line unless lower-casing lengthened it ("İ" becomes
-            // "i̇"): a copy of 5,461 lines of two Han characters took 61 KB.
-            std::size_t list_start = start;
-            if (list_form.size() <= line_bytes) {
-                list_form.copy(text.get() + start, list_form.size());
-            } else {
-                list_start = text_size + unusual_list_forms.size();
-                makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
-                unusual_list_forms += list_form;
-            }
-            words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(list_form.size()),
-                             folded_by_icu});
-            characters = WordForms::countCharacters(list_form);
-        }
-        if (characters == play_length) {
-            makeRoom(five_characters, 1, start + 1, text_size);
-            five_characters.push_back(word);
-        }
-        start = lineAfter(all, start + line_bytes);
+};
+
+// The folded form of a word of five-letter play, whose line starts at
+// `start`; out of the pass's loop, which it would crowd for one line in 20.
+void BancoPalavras::setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::size_t start)
+{
+    makeRoom(five.forms, 2 * play_length, start + 1, text_size);
+    makeRoom(five.words, 1, start + 1, text_size);
+    WordForms::appendFoldedForm(listForm(word), five.forms);
+    five.words.push_back(word);
+}
+
+inline std::uint32_t BancoPalavras::nextWord() const
+{
+    if (words.size() == most_lines)
+        throw tooLarge(file_path, withThousands(most_lines) + " linhas");
+    return static_cast<std::uint32_t>(words.size());
+}
+
+// A line that needs no change, whose forms are the line itself and its
+// folded form.
+inline void BancoPalavras::keepWord(Pass& pass, std::size_t start, std::size_t line_bytes, std::size_t characters,
+                                    std::size_t folded_bytes)
+{
+    const std::uint32_t word = nextWord();
+    // An empty word may start anywhere inside the text (see readLine).
+    words.push_back({line_bytes == 0 ? 0 : static_cast<std::uint32_t>(start), static_cast<std::uint16_t>(line_bytes),
+                     static_cast<std::uint16_t>(folded_bytes)});
+    if (folded_bytes == play_length)
+        setAsideForPlay(pass.five, word, start);
+    if (characters == play_length) {
+        makeRoom(pass.five_characters, 1, start + 1, text_size);
+        pass.five_characters.push_back(word);
     }
-    return unusual_lines;
+}
+
+// Any line, lower-cased where it lies by the Latin-1 shortcuts or, after a
+// check, by ICU (marked unlikely: 1.15 times the floor without, 1.10 with).
+// Returns where the next line starts.
+std::size_t BancoPalavras::readLine(Pass& pass, std::size_t start)
+{
+    const std::string_view all(text.get(), text_size);
+    char* const at = text.get() + start;
+    const LineWindow::Plain plain
+        = text_size + 1 - start >= LineWindow::bytes ? LineWindow::plainLine(at) : LineWindow::Plain{};
+    if (plain.taken) {
+        keepWord(pass, start, plain.bytes, plain.characters, plain.folded_bytes);
+        return lineAfter(all, start + plain.bytes);
+    }
+    const std::uint32_t word = nextWord();
+    const std::size_t line = word + std::size_t{1};
+    std::size_t line_bytes = 0;
+    std::size_t characters = 0;
+    if (const auto latin1 = WordForms::lowerLatin1Line(at)) {
+        line_bytes = latin1->line_bytes;
+        if (line_bytes > longest_line)
+            throw lineTooLong(file_path, line, line_bytes);
+        characters = latin1->characters;
+        // An empty word on a last line of white space would start at the
+        // text's end, where the words kept beside the text begin; it may
+        // start anywhere inside the text instead.
+        const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
+        words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1->list_bytes),
+                         static_cast<std::uint16_t>(latin1->folded_bytes)});
+        if (latin1->folded_bytes == play_length)
+            setAsideForPlay(pass.five, word, start);
+    } else [[unlikely]] {
+        line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
+        if (line_bytes > longest_line)
+            throw lineTooLong(file_path, line, line_bytes);
+        const std::string_view line_text = all.substr(start, line_bytes);
+        if (const auto bad = firstInvalidUtf8(line_text))
+            throw notUtf8(file_path, line, start + *bad);
+        pass.unusual_bytes += line_bytes;
+        if (pass.unusual_bytes > most_unusual_bytes)
+            throw tooManyUnusual(file_path);
+        ++pass.unusual_lines;
+        pass.list_form.clear();
+        WordForms::appendListFormIcu(line_text, pass.list_form);
+        // Over the line unless lower-casing lengthened it ("İ" becomes
+        // "i̇"): a copy of 5,461 lines of two Han characters took 61 KB.
+        std::size_t list_start = start;
+        if (pass.list_form.size() <= line_bytes) {
+            pass.list_form.copy(text.get() + start, pass.list_form.size());
+        } else {
+            list_start = text_size + unusual_list_forms.size();
+            makeRoom(unusual_list_forms, pass.list_form.size(), start + 1, text_size);
+            unusual_list_forms += pass.list_form;
+        }
+        words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(pass.list_form.size()),
+                         folded_by_icu});
+        characters = WordForms::countCharacters(pass.list_form);
+    }
+    if (characters == play_length) {
+        makeRoom(pass.five_characters, 1, start + 1, text_size);
+        pass.five_characters.push_back(word);
+    }
+    return lineAfter(all, start + line_bytes);
+}
+
+// The one pass, a block of 64 bytes at a time: the line feeds of a block
+// give its lines, each line of plain ASCII is kept as it stands, and any
+// other line, a block with a CR and a line over 63 bytes go to readLine. The
+// line ends are found apart from the lines, so that no line's start waits
+// on the one before. In a fresh process, against the plain C floor (61
+// rounds on one core): the bytewise pass alone 1.29 times its time, a
+// window at each line's start 1.17, these blocks 1.11 (46.1 against 60.9
+// million instructions for the whole probe; the keeping of each word out
+// of line 1.14, forced inline 1.16).
+std::size_t BancoPalavras::readLines()
+{
+    words.reserve(std::min(most_lines, text_size / bytes_per_line_expected + 1));
+    Pass pass{folded_indexes[play_length], candidates[play_length], 0, 0, {}};
+    for (std::size_t start = 0; start < text_size;) {
+        if (text_size + 1 - start < LineWindow::block_bytes) {
+            start = readLine(pass, start);
+            continue;
+        }
+        const LineWindow::Block block = LineWindow::sortBlock(text.get() + start);
+        if (block.carriage_returns != 0 || block.line_feeds == 0) {
+            start = readLine(pass, start);
+            continue;
+        }
+        std::size_t line_start = 0; // in the block
+        for (std::uint64_t line_feeds = block.line_feeds; line_feeds != 0; line_feeds &= line_feeds - 1) {
+            const auto line_end = static_cast<std::size_t>(std::countr_zero(line_feeds));
+            const std::uint64_t line = (line_feeds - 1) & ~line_feeds & ~std::uint64_t{0} << line_start;
+            if ((block.odd & line) == 0) {
+                const std::size_t line_bytes = line_end - line_start;
+                keepWord(pass, start + line_start, line_bytes, line_bytes, line_bytes);
+            } else if (const LineWindow::Plain latin1 = LineWindow::blockLine(block, line_start, line_end);
+                       latin1.taken) {
+                keepWord(pass, start + line_start, latin1.bytes, latin1.characters, latin1.folded_bytes);
+            } else {
+                readLine(pass, start + line_start);
+            }
+            line_start = line_end + 1;
+        }
+        start += line_start;
+    }
+    return pass.unusual_lines;
 }
 
 // After the pass, so that a list with too many of them is refused before ICU

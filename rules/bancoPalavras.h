@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "seededHash.h"
-#include "wordForms.h"
 
 // The word list, loaded once from a UTF-8 file on the calling thread: draws
 // hidden words and finds typed entries by their folded (accent-free) form.
@@ -48,6 +47,12 @@ private:
     void load(std::unique_ptr<char[]> bytes, std::size_t size);
     // Returns the number of lines that ICU folds.
     std::size_t readLines();
+    struct Pass;
+    std::uint32_t nextWord() const;
+    void keepWord(Pass& pass, std::size_t start, std::size_t line_bytes, std::size_t characters,
+                  std::size_t folded_bytes);
+    std::size_t readLine(Pass& pass, std::size_t start);
+    void setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::size_t start);
     void foldUnusualWords(std::size_t unusual_lines);
     void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
     const FoldedIndex& foldedIndex(std::size_t form_bytes) const;

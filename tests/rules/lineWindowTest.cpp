@@ -31,16 +31,22 @@ std::string window(const std::string& text)
     return padded;
 }
 
+// A line that the window takes, in the bytewise pass's terms.
+std::optional<Latin1Line> asLatin1Line(const LineWindow::Plain& plain)
+{
+    if (!plain.taken)
+        return std::nullopt;
+    return Latin1Line{plain.bytes, 0, plain.bytes, plain.characters, plain.folded_bytes};
+}
+
 std::optional<Latin1Line> fromText(const std::string& text)
 {
-    Latin1Line line{};
-    return LineWindow::plainLine(text.data(), line) ? std::optional(line) : std::nullopt;
+    return asLatin1Line(LineWindow::plainLine(text.data()));
 }
 
 std::optional<Latin1Line> fromPortableMasks(const std::string& text)
 {
-    Latin1Line line{};
-    return LineWindow::plainLine(LineWindow::sortPortably(text.data()), line) ? std::optional(line) : std::nullopt;
+    return asLatin1Line(LineWindow::plainLine(LineWindow::sortPortably(text.data())));
 }
 
 // The window and the bytewise shortcut on the same text: whatever the window
@@ -215,4 +221,55 @@ TEST(LineWindow, TakesTheShippedListsLinesThatNeedNoChange)
     EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(lines, 275502u);
     EXPECT_GT(taken_lines, 270000u);
+}
+
+// Every byte value at every place of a block, amid letters and line feeds:
+// the two sorters agree.
+TEST(LineWindow, SortsEveryByteOfABlockAtEveryPlaceAsTheBytewiseWay)
+{
+    const std::string letters = repeated("abc\ndefghij", 6).substr(0, LineWindow::block_bytes);
+    for (std::size_t place = 0; place < LineWindow::block_bytes; ++place) {
+        for (unsigned byte = 0; byte < 0x100; ++byte) {
+            std::string text = letters;
+            text[place] = static_cast<char>(byte);
+            text[(place + 37) % LineWindow::block_bytes] = static_cast<char>(0xFF - byte);
+            EXPECT_EQ(LineWindow::sortBlock(text.data()), LineWindow::sortBlockPortably(text.data()))
+                << "byte " << byte << " at " << place;
+        }
+    }
+}
+
+// A line of a block, at every place where it fits: taken when it holds
+// only lower-case ASCII and Latin-1 letters, and then as the bytewise pass
+// takes it, which leaves it as it stands.
+TEST(LineWindow, TakesTheLinesOfABlockThatNeedNoChange)
+{
+    const struct {
+        std::string line;
+        bool taken;
+    } cases[] = {
+        {"casa", true}, {"", true}, {"órgão", true}, {"ßæþ", true}, {"açúcar", true}, {"naïve", true},
+        {"ÿ", true}, {std::string(62, 'a'), true}, {std::string(60, 'b') + "é", true},
+        {std::string(15, 'x') + "é", true}, {std::string(31, 'x') + "ç", true},
+        {"Casa", false}, {"órgÃo", false}, {"x\xC3\x97y", false}, {"x\xC3\xB7y", false}, {" casa", false},
+        {"casa\t", false}, {"a\xC2\xA0", false}, {"sabia\xCC\x81", false}, {"\xEF\xBB\xBF" "casa", false},
+        {"casa\xC3", false}, {"\xA1" "casa", false}, {"cas\xC3\xC3\xA1", false}, {"ca\xC3\xA1\xA1", false},
+        {"\xE2\x82\xAC", false}, {"\xFF", false}, {std::string("ca\0sa", 5), false},
+    };
+    for (const auto& c : cases) {
+        std::string copy = c.line + "\n";
+        const std::optional<Latin1Line> bytewise = WordForms::lowerLatin1Line(copy.data());
+        for (std::size_t place = 0; place + c.line.size() < LineWindow::block_bytes; ++place) {
+            SCOPED_TRACE("line \"" + c.line + "\" at " + std::to_string(place));
+            const std::string text = std::string(place, 'q') + c.line + "\n" + std::string(LineWindow::block_bytes, 'z');
+            const LineWindow::Plain taken = LineWindow::blockLine(LineWindow::sortBlock(text.data()), place,
+                                                                  place + c.line.size());
+            ASSERT_EQ(taken.taken, c.taken);
+            if (taken.taken) {
+                ASSERT_TRUE(bytewise.has_value());
+                EXPECT_EQ(asLatin1Line(taken), *bytewise);
+                EXPECT_EQ(copy, c.line + "\n");
+            }
+        }
+    }
 }
