@@ -207,28 +207,42 @@ void BancoPalavras::setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::
     five.words.push_back(word);
 }
 
+void BancoPalavras::setAsideForPlay(Pass& pass, std::uint32_t word, std::size_t start, bool folded_for_play,
+                                    bool drawn_in_play)
+{
+    if (folded_for_play)
+        setAsideForPlay(pass.five, word, start);
+    if (drawn_in_play) {
+        makeRoom(pass.five_characters, 1, start + 1, text_size);
+        pass.five_characters.push_back(word);
+    }
+}
+
+void BancoPalavras::refuseMoreLines() const
+{
+    throw tooLarge(file_path, withThousands(most_lines) + " linhas");
+}
+
 inline std::uint32_t BancoPalavras::nextWord() const
 {
-    if (words.size() == most_lines)
-        throw tooLarge(file_path, withThousands(most_lines) + " linhas");
+    if (words.size() == most_lines) [[unlikely]]
+        refuseMoreLines();
     return static_cast<std::uint32_t>(words.size());
 }
 
 // A line that needs no change, whose forms are the line itself and its
-// folded form.
-inline void BancoPalavras::keepWord(Pass& pass, std::size_t start, std::size_t line_bytes, std::size_t characters,
-                                    std::size_t folded_bytes)
+// folded form. Inline, all but the words of five-letter play: as a call of
+// its own it took 1.14 times the plain C floor's time against 1.11, and
+// inline with them 1.16.
+[[gnu::always_inline]] inline void BancoPalavras::keepWord(Pass& pass, std::size_t start, std::size_t line_bytes,
+                                                           std::size_t characters, std::size_t folded_bytes)
 {
     const std::uint32_t word = nextWord();
     // An empty word may start anywhere inside the text (see readLine).
     words.push_back({line_bytes == 0 ? 0 : static_cast<std::uint32_t>(start), static_cast<std::uint16_t>(line_bytes),
                      static_cast<std::uint16_t>(folded_bytes)});
-    if (folded_bytes == play_length)
-        setAsideForPlay(pass.five, word, start);
-    if (characters == play_length) {
-        makeRoom(pass.five_characters, 1, start + 1, text_size);
-        pass.five_characters.push_back(word);
-    }
+    if (folded_bytes == play_length || characters == play_length) [[unlikely]]
+        setAsideForPlay(pass, word, start, folded_bytes == play_length, characters == play_length);
 }
 
 // Any line, lower-cased where it lies by the Latin-1 shortcuts or, after a

@@ -48,11 +48,13 @@ private:
     // Returns the number of lines that ICU folds.
     std::size_t readLines();
     struct Pass;
+    [[noreturn]] void refuseMoreLines() const;
     std::uint32_t nextWord() const;
     void keepWord(Pass& pass, std::size_t start, std::size_t line_bytes, std::size_t characters,
                   std::size_t folded_bytes);
     std::size_t readLine(Pass& pass, std::size_t start);
     void setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::size_t start);
+    void setAsideForPlay(Pass& pass, std::uint32_t word, std::size_t start, bool folded_for_play, bool drawn_in_play);
     void foldUnusualWords(std::size_t unusual_lines);
     void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
     const FoldedIndex& foldedIndex(std::size_t form_bytes) const;

@@ -126,11 +126,13 @@ private:
 #endif
 };
 
+// Sixteen bytes at a time, written out four times: as a loop, its shifts
+// by a count in a register took 1.8 of 39.9 million instructions more.
 inline LineWindow::Block LineWindow::sortBlock(const char* text)
 {
 #if defined(__SSE2__)
     Block block{};
-    for (unsigned at = 0; at < block_bytes; at += 16) {
+    const auto sixteen = [&](unsigned at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         block.line_feeds |= maskOf(_mm_cmpeq_epi8(v, repeated('\n'))) << at;
         block.carriage_returns |= maskOf(_mm_cmpeq_epi8(v, repeated('\r'))) << at;
@@ -139,7 +141,11 @@ inline LineWindow::Block LineWindow::sortBlock(const char* text)
         block.latin1_lead |= maskOf(_mm_cmpeq_epi8(v, repeated(latin1_lead))) << at;
         block.lower_latin1 |= maskOf(lowerLatin1Of(v)) << at;
         block.two_letter |= maskOf(twoLetterOf(v)) << at;
-    }
+    };
+    sixteen(0);
+    sixteen(16);
+    sixteen(32);
+    sixteen(48);
     return block;
 #else
     return sortBlockPortably(text);
