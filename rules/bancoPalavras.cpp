@@ -167,7 +167,7 @@ BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     try {
         if (list.size() > most_list_bytes)
             throw tooLarge(file_path, "64 MiB");
-        auto bytes = std::make_unique_for_overwrite<char[]>(list.size() + 1);
+        RegularFile::Bytes bytes = RegularFile::allocate(list.size() + 1);
         list.copy(bytes.get(), list.size());
         load(std::move(bytes), list.size());
     } catch (const std::bad_alloc&) {
@@ -175,7 +175,7 @@ BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     }
 }
 
-void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
+void BancoPalavras::load(RegularFile::Bytes bytes, std::size_t size)
 {
     text = std::move(bytes);
     text_size = size;

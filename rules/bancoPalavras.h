@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regularFile.h"
 #include "seededHash.h"
 
 // The word list, loaded once from a UTF-8 file on the calling thread: draws
@@ -44,7 +45,7 @@ private:
         std::vector<std::uint32_t> table;
     };
 
-    void load(std::unique_ptr<char[]> bytes, std::size_t size);
+    void load(RegularFile::Bytes bytes, std::size_t size);
     // Returns the number of lines that ICU folds.
     std::size_t readLines();
     struct Pass;
@@ -66,7 +67,7 @@ private:
     std::string file_path;
     // The file, each line lower-cased where it lies, so that its list form
     // is a part of it.
-    std::unique_ptr<char[]> text;
+    RegularFile::Bytes text;
     std::size_t text_size = 0;
     // The list forms that ICU made longer than their lines, back to back.
     std::string unusual_list_forms;
