@@ -60,9 +60,9 @@ public:
 
     // A line that the window takes: it starts its list form, is all of it
     // and is followed by its line end. Small enough to come back in a
-    // register: an optional of the bytewise pass's result, copied on its way
-    // back, stalled on the stores that made it, 1.3 times the time of the
-    // whole load.
+    // register: the bytewise pass's result in an optional, copied on its
+    // way back, stalled on the stores that made it (the load in a fresh
+    // process 1.34 against 1.23 times the plain C floor's time).
     struct Plain {
         std::uint8_t bytes;
         std::uint8_t characters;
