@@ -19,7 +19,7 @@ What KWin needs to start here:
   through which KWin draws its decorations, loads only into a process
   whose executable's path ends in that name.
 - Breeze's decoration plugin (kwin-style-breeze), which KWin loads by
-  default; without it KWin draws a plain title bar that no player sees.
+  default and players see; the test fails when KWin did not load it.
 
 KWin offers its restricted interfaces (the fake input, the screenshots)
 only to programs that their desktop entries name as trusted; for its own
@@ -44,10 +44,12 @@ The first frames are saved as WORK_DIR/kwin/menu.png and game.png; --docs
 DIR copies the whole output at the end of the match to DIR/plasma.png.
 
 At a fractional --scale the output is 1280x1024 logical pixels still, and
-the screenshots come at that size: KWin scales down what it composes, so
-the flat areas of each image keep their colours. The window must then be
-crisp too: drawn from a buffer at least as fine as the output, not a
-smaller one that KWin blows up.
+the screenshots come at that size: KWin scales down what it composes,
+which blends the edges of every image (see ScaledImage), so there the
+screens are told by the title, the selected tile and the correct-word
+notice rather than by every tile. The window must then be crisp too: in a
+screenshot at the output's own pixels, the title looks like its finer
+artwork scaled down, not like the plain one blown up.
 
 A test that cannot set up its session fails and says why; it never skips.
 
@@ -79,6 +81,29 @@ BREEZE = "org.kde.breeze"
 # A title bar, at any scale: taller than none, lower than a tall one.
 TITLE_BAR_HEIGHTS = range(16, 61)
 
+# KWin's own variables: its restricted interfaces open to the test's
+# tools (see above), and its log, where the scripts' answers are read, on
+# standard error with print() in it, whatever level this KWin gives print().
+KWIN_ENVIRONMENT = {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+                    "QT_FORCE_STDERR_LOGGING": "1", "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
+
+# The session bus: a session bus's policy, without the service folders from
+# which a bus starts the services that are asked for (KDE's daemons, a
+# notification server), which would outlive the test.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>{address}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
 # The title image, on both screens, and its top in the window.
 TITLE_IMAGE = "title"
 TITLE_TOP = 45
@@ -106,7 +131,8 @@ WINDOWS_JS = """
     for (var i = 0; i < list.length; i++) {
         var w = list[i];
         if (!w.normalWindow) continue;
-        windows.push({caption: w.caption, frame: rect(w.frameGeometry), client: rect(w.clientGeometry || w.bufferGeometry),
+        windows.push({caption: w.caption, frame: rect(w.frameGeometry),
+                      client: rect(w.clientGeometry || w.bufferGeometry),
                       active: w.active, resizable: w.resizeable, maximizable: w.maximizable,
                       decorated: !w.noBorder, resource_class: String(w.resourceClass),
                       desktop_file: String(w.desktopFileName),
@@ -150,12 +176,12 @@ def helper():
         fds = Gio.UnixFDList.new()
         index = fds.append(write)
         os.close(write)
+        options = {"native-resolution": GLib.Variant("b", native)}
         try:
             result, _ = bus.call_with_unix_fd_list_sync(
                 "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
-                GLib.Variant("(iiuua{sv}h)", (x, y, width, height,
-                                               {"native-resolution": GLib.Variant("b", native)}, index)), GLib.VariantType("(a{sv})"),
-                Gio.DBusCallFlags.NONE, 30000, fds, None)
+                GLib.Variant("(iiuua{sv}h)", (x, y, width, height, options, index)),
+                GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, 30000, fds, None)
         finally:
             # The list holds a copy of the pipe's end: the reader sees the
             # end of the image only once every copy is closed.
@@ -182,7 +208,8 @@ def helper():
             elif command == "script":
                 answer = run_script(*args)
             elif command == "unload":
-                answer = call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", GLib.Variant("(s)", (args[0],)))[0]
+                answer = call("/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+                              GLib.Variant("(s)", (args[0],)))[0]
             elif command == "support":
                 answer = call("/KWin", "org.kde.KWin", "supportInformation")[0]
             elif command == "shot":
@@ -244,16 +271,18 @@ class KWinSession(CompositorSession):
         os.chmod(self.kwin, 0o755)
 
     def _start_bus(self, bus):
-        self.bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                               f"--address=unix:path={bus}"], "dbus")
+        config = os.path.join(self.home, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(address=f"unix:path={bus}"))
+        self.own(config)
+        self.bus = self.start(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"], "dbus")
         wait_for("the session bus", lambda: self._alive(self.bus, "the session bus") and os.path.exists(bus))
 
     def _start_kwin(self):
         self.compositor = self.start([self.kwin, "--virtual", "--no-lockscreen", "--socket", SOCKET,
                                       "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
                                       "--scale", str(self.scale)],
-                                     "kwin", env={"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
-                                                  "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"})
+                                     "kwin", env=KWIN_ENVIRONMENT)
         wait_for("KWin's Wayland socket", lambda: self._alive(self.compositor, "KWin")
                  and os.path.exists(os.path.join(self.runtime, SOCKET)))
         self.env["WAYLAND_DISPLAY"] = SOCKET
@@ -266,7 +295,8 @@ class KWinSession(CompositorSession):
         support = self.ask("support")
         with open(os.path.join(self.work_dir, "support-information.txt"), "w") as f:
             f.write(support)
-        check(f"Plugin: {BREEZE}\n" in support, f"KWin did not load Breeze's decoration ({BREEZE}): is kwin-style-breeze installed?"
+        check(f"Plugin: {BREEZE}\n" in support,
+              f"KWin did not load Breeze's decoration ({BREEZE}): is kwin-style-breeze installed?"
               f" See {self.work_dir}/kwin.log")
 
     def _start_keyboard(self):
