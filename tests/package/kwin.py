@@ -4,7 +4,7 @@
   kwin.py PROGRAM FAKE_KEYS SOURCE_DIR WORK_DIR [--scale S] [--docs DIR]
 
 KWin runs on a virtual output (`kwin_wayland --virtual`), 1280x1024 in
-logical pixels at any scale, on a session bus of its own; KWin, its bus,
+logical pixels at any scale (or windowed: see below), on a session bus of its own; KWin, its bus,
 the program and every helper run as the unprivileged user "nobody"
 (setpriv) when the test runs as root. The session is KWin's own: its
 placement, and Breeze's title bar, the decoration that KWin draws for the
@@ -20,6 +20,17 @@ What KWin needs to start here:
   whose executable's path ends in that name.
 - Breeze's decoration plugin (kwin-style-breeze), which KWin loads by
   default and players see; the test fails when KWin did not load it.
+- Screenshots need KWin to composite with OpenGL: KWin loads its
+  screenshot effect only then. KWin 5 does so on its virtual output with
+  Mesa's software renderer; KWin 6 does so there only on a DRM render node
+  (/dev/dri/renderD*), which a container lacks, and otherwise composites
+  with QPainter. So when KWin says that it does not composite with OpenGL,
+  the test runs it again, windowed on a private Xvfb (`--x11-display`),
+  the output a window of the output's size there, and takes the X
+  server's pixels of that window as the screenshots.
+- KWin 6 gives a new output the scale that it guesses from the output's
+  size in millimetres, whatever --scale says; the test's output settings
+  (~/.config/kwinoutputconfig.json) give it the test's scale.
 
 KWin offers its restricted interfaces (the fake input, the screenshots)
 only to programs that their desktop entries name as trusted; for its own
@@ -28,7 +39,8 @@ KWIN_WAYLAND_NO_PERMISSION_CHECKS and KWIN_SCREENSHOT_NO_PERMISSION_CHECKS,
 which reach no other KWin. Keys come by KWin's own means: its fake-input
 protocol, through FAKE_KEYS (tests/support/fakeKeys.cpp), which holds one
 connection from before the program starts until the end. Screenshots come
-from KWin's ScreenShot2 interface, and what KWin knows of each window
+from KWin's ScreenShot2 interface (or its window on Xvfb, above), and what
+KWin knows of each window
 (frame, caption, app id, desktop file, whether it may be resized) from a
 KWin script that the test loads over D-Bus and that prints it as JSON.
 
@@ -69,6 +81,7 @@ from xsession import BACKGROUND, Failure, Image, check, close, main, stop, wait_
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
 from compositor_session import CompositorSession  # noqa: E402
+from xsession import XSession  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
 OUTPUT = (1280, 1024)  # logical pixels
@@ -78,8 +91,10 @@ SOCKET = "wayland-kwin"
 # KWin's executable, copied under this name (see above).
 KWIN_NAME = "kwin_wayland"
 BREEZE = "org.kde.breeze"
-# A title bar, at any scale: taller than none, lower than a tall one.
-TITLE_BAR_HEIGHTS = range(16, 61)
+# A title bar, at any scale: taller than none, lower than a tall one; and
+# the borders of Breeze's frame: none in Plasma 5, an outline in Plasma 6.
+TITLE_BAR_HEIGHTS = (16, 60)
+MAX_BORDER = 2
 
 # KWin's own variables: its restricted interfaces open to the test's
 # tools (see above), and its log, where the scripts' answers are read, on
@@ -104,6 +119,17 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 </busconfig>
 """
 
+# What KWin says of itself when it composes with OpenGL, which its
+# screenshot interface needs, and the names of both on the bus.
+OPENGL = "Compositing Type: OpenGL"
+KWIN_NAME_ON_BUS = "org.kde.KWin"
+SCREENSHOT_NAME_ON_BUS = "org.kde.KWin.ScreenShot2"
+
+# The names that KWin gives its one output, on its virtual backend and
+# windowed on an X server.
+VIRTUAL_OUTPUT = "Virtual-0"
+WINDOWED_OUTPUT = "X11-0"
+
 # The title image, on both screens, and its top in the window.
 TITLE_IMAGE = "title"
 TITLE_TOP = 45
@@ -120,13 +146,17 @@ RGBA_FORMATS = {16, 17, 18}  # RGBX8888, RGBA8888, RGBA8888_Premultiplied
 
 # What the test asks of KWin, as a script: every window, with what the test
 # checks of it, and the area where KWin places windows on its output (the
-# output less any panel). KWin 6 renamed clientList to windowList; KWin 5
+# output less any panel), in logical pixels, which KWin 6 keeps as
+# fractions at a fractional scale: to the hundredth, so that a size of
+# 500.00000000000006 is 500. KWin 6 renamed clientList to windowList; KWin 5
 # shows no client geometry, but its buffer geometry is the window's
 # content, as the program draws no shadow or border of its own.
 WINDOWS_JS = """
 (function () {
     var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
-    var rect = function (r) { return [r.x, r.y, r.width, r.height]; };
+    var rect = function (r) {
+        return [r.x, r.y, r.width, r.height].map(function (v) { return Math.round(v * 100) / 100; });
+    };
     var windows = [];
     for (var i = 0; i < list.length; i++) {
         var w = list[i];
@@ -204,7 +234,7 @@ def helper():
         try:
             if command == "started":
                 answer = call("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", ("org.kde.KWin.ScreenShot2",)), dest="org.freedesktop.DBus")[0]
+                              GLib.Variant("(s)", (args[0],)), dest="org.freedesktop.DBus")[0]
             elif command == "script":
                 answer = run_script(*args)
             elif command == "unload":
@@ -243,6 +273,7 @@ class KWinSession(CompositorSession):
                     **self.sanitizer_options()}
         self.helper = None
         self.keyboard = None
+        self.x = None
         self.scripts = 0
         self.log_seen = 0
         try:
@@ -279,25 +310,63 @@ class KWinSession(CompositorSession):
         wait_for("the session bus", lambda: self._alive(self.bus, "the session bus") and os.path.exists(bus))
 
     def _start_kwin(self):
-        self.compositor = self.start([self.kwin, "--virtual", "--no-lockscreen", "--socket", SOCKET,
-                                      "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
-                                      "--scale", str(self.scale)],
-                                     "kwin", env=KWIN_ENVIRONMENT)
-        wait_for("KWin's Wayland socket", lambda: self._alive(self.compositor, "KWin")
-                 and os.path.exists(os.path.join(self.runtime, SOCKET)))
-        self.env["WAYLAND_DISPLAY"] = SOCKET
         self.helper = subprocess.Popen(self.as_user + [sys.executable, os.path.abspath(__file__), "--helper"],
                                        env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                        stderr=open(os.path.join(self.work_dir, "helper.log"), "w"),
                                        text=True, cwd=self.home)
-        wait_for("KWin's screenshot interface on its bus",
-                 lambda: self._alive(self.compositor, "KWin") and self.ask("started"))
-        support = self.ask("support")
+        support = self._run_kwin("kwin", ["--virtual"], SOCKET, VIRTUAL_OUTPUT)
+        if OPENGL not in support:
+            # No screenshot interface without OpenGL: KWin again, windowed
+            # on an X server of the test's own, whose pixels are the shots.
+            stop(self.compositor)
+            self.x = XSession(os.path.join(self.work_dir, "x"), *(round(side * self.scale) for side in OUTPUT))
+            support = self._run_kwin("kwin-windowed", ["--x11-display", self.x.display], SOCKET + "-windowed",
+                                     WINDOWED_OUTPUT, {"DISPLAY": self.x.display})
         with open(os.path.join(self.work_dir, "support-information.txt"), "w") as f:
             f.write(support)
+        check(f"\nScale: {self.scale:g}\n" in support,
+              f"KWin's output is not at scale {self.scale:g}; see {self.work_dir}/support-information.txt")
         check(f"Plugin: {BREEZE}\n" in support,
               f"KWin did not load Breeze's decoration ({BREEZE}): is kwin-style-breeze installed?"
-              f" See {self.work_dir}/kwin.log")
+              f" See {self.work_dir}/{self.kwin_log}.log")
+
+    def _run_kwin(self, name, backend, socket, output, env=None):
+        """Starts KWin on a backend and returns what KWin says of itself once
+        its interfaces answer: with OpenGL, its screenshot interface too."""
+        self.kwin_log, self.log_seen = name, 0
+        self._configure_output(output)
+        self.compositor = self.start([self.kwin, *backend, "--no-lockscreen", "--socket", socket,
+                                      "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
+                                      "--scale", str(self.scale)],
+                                     name, env={**KWIN_ENVIRONMENT, **(env or {})})
+        wait_for("KWin's Wayland socket", lambda: self._alive(self.compositor, "KWin")
+                 and os.path.exists(os.path.join(self.runtime, socket)))
+        self.env["WAYLAND_DISPLAY"] = socket
+        wait_for("KWin on its bus", lambda: self._alive(self.compositor, "KWin") and self.ask("started", KWIN_NAME_ON_BUS))
+        support = self.ask("support")
+        if OPENGL in support:
+            wait_for("KWin's screenshot interface on its bus",
+                     lambda: self._alive(self.compositor, "KWin") and self.ask("started", SCREENSHOT_NAME_ON_BUS))
+        return support
+
+    def _configure_output(self, connector):
+        """KWin 6 keeps the scale of each output in its own settings, and
+        gives a new output the scale that it guesses from the output's size
+        in millimetres (scale 1 for one that has none), whatever --scale
+        says; these settings give the output the test's scale. KWin 5 does
+        as --scale says."""
+        width, height = (round(side * self.scale) for side in OUTPUT)
+        settings = [{"name": "outputs", "data": [{"connectorName": connector, "scale": self.scale,
+                                                  "transform": "Normal",
+                                                  "mode": {"width": width, "height": height,
+                                                           "refreshRate": 60000}}]},
+                    {"name": "setups", "data": [{"lidClosed": False, "outputs": [
+                        {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+        path = os.path.join(self.home, ".config", "kwinoutputconfig.json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            json.dump(settings, f)
+        self.own(os.path.dirname(path))
 
     def _start_keyboard(self):
         self.keyboard = subprocess.Popen(self.as_user + [self.fake_keys], env=self.env, stdin=subprocess.PIPE,
@@ -339,7 +408,7 @@ class KWinSession(CompositorSession):
 
         def printed():
             self._alive(self.compositor, "KWin")
-            with open(os.path.join(self.work_dir, "kwin.log"), "rb") as log:
+            with open(os.path.join(self.work_dir, f"{self.kwin_log}.log"), "rb") as log:
                 log.seek(self.log_seen)
                 said = log.read()
             error = said.find(f"{name}.js:".encode())
@@ -386,13 +455,34 @@ class KWinSession(CompositorSession):
         """The area (x, y, width, height) of the output, or the whole
         output, in logical pixels; natively, in the output's own."""
         x, y, width, height = rect or (0, 0, *OUTPUT)
-        path = os.path.join(self.runtime, "screen.raw")
-        meta = self.ask("shot", x, y, width, height, int(native), path)
-        with open(path, "rb") as f:
-            raw = f.read()
-        os.unlink(path)
-        image = image_from_raw(meta, raw)
+        if self.x:
+            image = self._x_screenshot(native)
+            if native:
+                x, y, width, height = (round(side * self.scale) for side in (x, y, width, height))
+            image = image.crop(x, y, x + width, y + height)
+        else:
+            path = os.path.join(self.runtime, "screen.raw")
+            meta = self.ask("shot", x, y, width, height, int(native), path)
+            with open(path, "rb") as f:
+                raw = f.read()
+            os.unlink(path)
+            image = image_from_raw(meta, raw)
         return image if native or self.scale == 1 else ScaledImage(image.width, image.height, image.data)
+
+    def _x_screenshot(self, native):
+        """KWin's output, as its window on the X server shows it; at the
+        logical size, scaled down as KWin's own screenshots are, each pixel
+        the mean of those it covers."""
+        shot = self.x.root_screenshot()
+        size = tuple(round(side * self.scale) for side in OUTPUT)
+        check((shot.width, shot.height) == size,
+              f"KWin's window on the X server is {shot.width}x{shot.height}, not the output's {size}")
+        if native or self.scale == 1:
+            return shot
+        data = subprocess.run(["convert", "-size", f"{shot.width}x{shot.height}", "-depth", "8", "rgb:-",
+                               "-filter", "Box", "-resize", f"{OUTPUT[0]}x{OUTPUT[1]}!", "-depth", "8", "rgb:-"],
+                              input=shot.data, check=True, capture_output=True).stdout
+        return Image(*OUTPUT, data)
 
     def close(self):
         for proc in (self.keyboard, self.helper):
@@ -401,6 +491,9 @@ class KWinSession(CompositorSession):
                 stop(proc)
         self.keyboard = self.helper = None
         super().close()
+        if self.x:
+            self.x.close()
+            self.x = None
 
 
 FLAT_POINTS = {}  # by the template's id: the Artwork keeps each template
@@ -438,6 +531,16 @@ def image_from_raw(meta, raw):
     return Image(width, height, bytes(rgb))
 
 
+# Qt 6.8 at a fractional scale: at Play the window is mapped anew
+# (keepOnScreen), on a new surface, and Qt exposes it before the
+# compositor's preferred scale for that surface has come, with the ratio of
+# the old one, and says so in this line, once, asking for a Qt bug report.
+# The window is drawn at the right ratio all the same (the test checks that
+# it is crisp); Qt 6.4 says nothing.
+STALE_RATIO_AT_REMAP = ("The cached device pixel ratio value was stale on window expose.  "
+                        "Please file a QTBUG which explains how to reproduce.\n")
+
+
 def run(program, fake_keys, source_dir, work_dir, scale, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
@@ -454,6 +557,8 @@ def run(program, fake_keys, source_dir, work_dir, scale, docs):
             check(status == 0, f"Ctrl+Q ended the run with status {status}")
             with open(os.path.join(kwin.work_dir, "quelvo.stderr")) as err:
                 said = err.read()
+            if scale != 1:
+                said = said.replace(STALE_RATIO_AT_REMAP, "", 1)
             check(said == "", f"the program wrote to standard error: {said!r}")
         except Failure as failure:
             if last[0] is None:
@@ -485,7 +590,7 @@ def play(kwin, proc, art, last):
             if not window or not window["active"] or window["client"][2:] != list(size):
                 return None
             shot = screen()
-            x, y, w, h = window["client"]
+            x, y, w, h = pixels(window["client"])
             return seen(shot.crop(x, y, x + w, y + h)) and window
         window = wait_for(f"{title!r} active at {size} and drawn", probe)
         last[0].save(os.path.join(kwin.work_dir, f"{name}.png"))
@@ -520,8 +625,7 @@ def play(kwin, proc, art, last):
     window = placed(qs.GAME_TITLE, qs.GAME_SIZE, fresh_board, "game")
 
     def game_screen():
-        x, y, w, h = kwin.window(qs.GAME_TITLE)["client"]
-        return screen((x, y, w, h))
+        return screen(pixels(kwin.window(qs.GAME_TITLE)["client"]))
 
     def found(shot):
         right = kwin.scale != 1 or board.row_colours(shot, 0) == ["right"] * 5
@@ -544,6 +648,16 @@ def play(kwin, proc, art, last):
              and qs.band_is_empty(s, qs.END_WORD_AT))
 
 
+def pixels(rect):
+    """A rectangle of KWin's on whole pixels of a logical screenshot."""
+    return tuple(round(v) for v in rect)
+
+
+def same(a, b):
+    """Two of KWin's lengths, each to the hundredth."""
+    return abs(a - b) < 0.02
+
+
 def check_placed(window, title, size):
     x, y, w, h = window["frame"]
     cx, cy, cw, ch = window["client"]
@@ -553,9 +667,11 @@ def check_placed(window, title, size):
           f" {window['resource_class']!r}, not to the desktop entry {APP_ID}")
     check(not window["resizable"] and not window["maximizable"],
           f"{title!r} is resizable or maximisable in KWin's eyes")
-    check(window["decorated"] and cx - x == 0 and cw == w and cy + ch == y + h and cy - y in TITLE_BAR_HEIGHTS,
+    border = cx - x
+    check(window["decorated"] and 0 <= border <= MAX_BORDER and same(x + w - (cx + cw), border)
+          and same(y + h - (cy + ch), border) and TITLE_BAR_HEIGHTS[0] <= cy - y <= TITLE_BAR_HEIGHTS[1],
           f"{title!r} has the frame {window['frame']} around its content {window['client']}, not a title bar"
-          " above it alone")
+          " above it and even, thin borders")
     check(x >= 0 and y >= 0 and x + w <= OUTPUT[0] and y + h <= OUTPUT[1],
           f"{title!r} ({w}x{h} at {x}, {y}) leaves the {OUTPUT[0]}x{OUTPUT[1]} output")
     check(y >= py, f"{title!r}'s title bar (at y {y}) lies under a panel: KWin places windows from y {py}")
@@ -571,7 +687,7 @@ def check_crisp(kwin, art, window, title, name):
     shot = kwin.screenshot(native=True)
     shot.save(os.path.join(kwin.work_dir, f"{name}-native.png"))
     size = tuple(round(side * kwin.scale) for side in (art["title.png"].width, art["title.png"].height))
-    left = window["client"][0] + (window["client"][2] - art["title.png"].width) / 2
+    left = window["client"][0] + (window["client"][2] - art["title.png"].width) / 2  # logical, maybe a fraction
     top = window["client"][1] + TITLE_TOP
     x, y = round(left * kwin.scale), round(top * kwin.scale)
 
