@@ -2,26 +2,33 @@
 """Quelvo played in a real X server, from outside, as a person would.
 
   e2e.py PROGRAM TEXT_SAMPLER SOURCE_DIR WORK_DIR [--docs DIR]
-         [--window-manager openbox] [--busy-cores]
+         [--window-manager openbox|xfwm4] [--busy-cores]
 
 PROGRAM is a development build of quelvo; it runs in a fixture resource
 directory under WORK_DIR whose word list holds exactly one five-letter word,
 "porta", so every match hides it. "pasto̱" (pasto with a combining macron
 below: six code points) is never drawn, since only five-character words
 are, yet it folds to "pasto" and so is a word the players may guess. The
-images are the source tree's.
+images are the source tree's, and its icons lie in the hicolor theme of
+the program's data home.
 
 Input is real: xdotool sends keys and pointer motion through XTEST. Every
-check reads the screen: window titles, sizes and size hints through the X
-server, and screenshots compared with the program's own images and with
-text drawn by TEXT_SAMPLER. The menu, a match in progress and the end of a
-match are saved under WORK_DIR/screenshots; --docs copies them to DIR too.
+check reads the screen: window titles, sizes, size hints and the icon
+through the X server, and screenshots compared with the program's own
+images and with text drawn by TEXT_SAMPLER. The menu, a match in progress
+and the end of a match are saved under WORK_DIR/screenshots, with the
+whole screen at that end as screen.png; --docs copies the first three to
+DIR too. The run ends with Ctrl+Q, which must end it with status 0, the
+program having printed nothing.
 
 Keys are held down as a player holds them, long enough for the X server to
 repeat them 20 times (a second client counts them): Return on the finding
 guess, which must not skip the end of the match, and a letter that starts
 the next match, which must type nothing into it. --window-manager runs
-openbox on the X server first; under a window manager on a busy machine
+that window manager on the X server first (xfwm4 with a session bus of
+its own for its settings); each window then has the window manager's
+frame with a title bar, all of it on the screen, and is offered neither a
+maximise nor a resize. Under a window manager on a busy machine
 (--busy-cores starts one busy loop per core for the run) most of those
 repeats reach Qt as a release and a press at one time, unflagged.
 When a check fails, the last screenshot taken is saved beside the program's
@@ -35,6 +42,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import BusyCores, Failure, KeyWatch, XSession, check, main, wait_for  # noqa: E402
+from installed_check import APP_ID, installed_icons, same_icon, window_icon_list, window_icons  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 HIDDEN = "porta"
@@ -57,11 +65,22 @@ def make_fixture(source_dir, work_dir):
     return qs.resource_fixture(source_dir, work_dir, WORD_LIST)
 
 
+def icon_data_home(source_dir, work_dir):
+    """A data folder whose hicolor theme holds the tree's icons, as a
+    user's data home holds a game installed for that user alone."""
+    data = os.path.join(work_dir, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(os.path.join(data, "icons"))
+    os.symlink(os.path.join(source_dir, "packaging", "icons", "hicolor"), os.path.join(data, "icons", "hicolor"))
+    return data
+
+
 class Play:
     """One run of the program and the screen as the checks see it."""
 
-    def __init__(self, x, proc, art, text, work_dir):
+    def __init__(self, x, proc, art, text, work_dir, data_home):
         self.x, self.proc, self.art, self.text = x, proc, art, text
+        self.data_home = data_home
         self.saved = os.path.join(work_dir, "screenshots")
         os.makedirs(self.saved, exist_ok=True)
         self.window = None
@@ -129,6 +148,44 @@ def window_is(window, title, size):
     functions = window.motif_functions()
     check(functions is not None and "maximize" not in functions and "close" in functions,
           f"{title!r} offers the window manager the functions {functions or 'all'}, not its fixed size's")
+    if window.session.window_manager:
+        framed(window, title)
+
+
+def framed(window, title):
+    """What the window manager makes of the window: a frame with a title
+    bar, all of it on the screen, and neither a maximise nor a resize on
+    offer: what the player can click."""
+    x = window.session
+    extents = wait_for(f"{x.window_manager}'s frame around {title!r}", window.frame_extents)
+    left, right, top, bottom = extents
+    check(top > max(left, right, bottom), f"{x.window_manager} framed {title!r} with {extents}"
+          " (left, right, top, bottom): no title bar")
+    gx, gy, gw, gh = window.geometry()
+    frame = (gx - left, gy - top, gx + gw + right, gy + gh + bottom)
+    check(frame[0] >= 0 and frame[1] >= 0 and frame[2] <= x.width and frame[3] <= x.height,
+          f"{title!r} with its frame {frame} (left, top, right, bottom) leaves the {x.width}x{x.height} screen")
+    # The title bar drawn: more than one colour in it (its title, its buttons).
+    wait_for(f"{x.window_manager}'s title bar over {title!r} drawn", lambda: (
+        bar := x.root_screenshot().crop(frame[0], frame[1], frame[2], gy))
+        and bar.box_of(0, 0, bar.width, bar.height, background=bar.pixel(bar.width // 2, 1)))
+    actions = wait_for(f"the actions {x.window_manager} offers on {title!r}", window.allowed_actions)
+    offered = actions & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}
+    check(not offered and "CLOSE" in actions,
+          f"{x.window_manager} offers {sorted(offered)} on {title!r}, which has a fixed size")
+
+
+def has_icon(window, data_home):
+    """Task bars and window lists show the window's _NET_WM_ICON: every
+    size of the icon in the theme, once each, the largest pixel for pixel."""
+    wanted = installed_icons(data_home, APP_ID)
+    check(wanted, f"no icon {APP_ID} in {data_home}")
+    sizes = [size for size, _ in wait_for("the window's icon (_NET_WM_ICON)", lambda: window_icon_list(window))]
+    check(sorted(sizes) == sorted(wanted),
+          f"_NET_WM_ICON holds the sizes {sizes}, not each of {sorted(wanted)} once")
+    largest = max(wanted)
+    check(same_icon(window_icons(window)[largest], wanted[largest]),
+          f"_NET_WM_ICON at {largest} is not {wanted[largest]}")
 
 
 def highlighted(screen, board, colour):
@@ -145,6 +202,7 @@ def menu(play):
     window = x.wait_for_window(qs.MENU_TITLE, play.proc)
     play.window = window
     window_is(window, qs.MENU_TITLE, qs.MENU_SIZE)
+    has_icon(window, play.data_home)
     left, top, _, _ = window.geometry()
     # Bare Xvfb routes keys to the window under the pointer; the focus
     # call does what a window manager does for a new window.
@@ -291,33 +349,51 @@ def letter_held_across_the_end(play, board):
           "row 0 of the next match holds more than the one fresh letter")
 
 
+def quit_key(play):
+    """Ctrl+Q ends the run with status 0, the program having printed
+    nothing."""
+    play.x.key("ctrl+q")
+    status = wait_for("the program to end after Ctrl+Q",
+                      lambda: play.proc.poll() is not None and [play.proc.returncode])[0]
+    check(status == 0, f"Ctrl+Q ended the run with status {status}")
+    with open(os.path.join(play.x.log_dir, "quelvo.log"), errors="replace") as log:
+        said = log.read()
+    check(said == "", f"the program printed {said!r}")
+
+
 def run(program, sampler, source_dir, work_dir, docs=None, window_manager=None, busy=False):
     fixture = make_fixture(source_dir, work_dir)
     art = qs.Artwork(fixture)
+    data_home = icon_data_home(source_dir, work_dir)
     with XSession(os.path.join(work_dir, "x"), window_manager=window_manager) as x:
         if busy:
             with BusyCores():
-                play_through(x, program, sampler, fixture, art, work_dir)
+                play_through(x, program, sampler, fixture, art, work_dir, data_home)
         else:
-            play_through(x, program, sampler, fixture, art, work_dir)
+            play_through(x, program, sampler, fixture, art, work_dir, data_home)
     if docs:
         os.makedirs(docs, exist_ok=True)
         for name in ("menu", "match", "match-end"):
             shutil.copy(os.path.join(work_dir, "screenshots", f"{name}.png"), docs)
 
 
-def play_through(x, program, sampler, fixture, art, work_dir):
-    proc = x.start([program], cwd=fixture, name="quelvo")
+def play_through(x, program, sampler, fixture, art, work_dir, data_home):
+    # With no session bus (see XSession), Qt 6.8 asks the desktop portal
+    # for its settings over a bus that never answers and keeps the pending
+    # call to the end: a leak report at Ctrl+Q under the sanitizers that a
+    # player, who has a bus, never meets.
+    proc = x.start([program], cwd=fixture, name="quelvo",
+                   env={"XDG_DATA_HOME": data_home, "QT_NO_XDG_DESKTOP_PORTAL": "1"})
     samples = os.path.join(work_dir, "text-samples")
     os.makedirs(samples, exist_ok=True)
-    play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir)
+    play = Play(x, proc, art, qs.TextSampler(x, sampler, samples), work_dir, data_home)
     try:
         menu(play)
         play.watch_keys()
         board, starter, ended = match(play)
         match_end(play, board, starter, ended)
         letter_held_across_the_end(play, board)
-        check(proc.poll() is None, "the program ended")
+        quit_key(play)
     except Failure as failure:
         if play.last is None:
             raise

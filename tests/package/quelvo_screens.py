@@ -44,18 +44,32 @@ def resource_fixture(source_dir, work_dir, words):
 
 
 class Artwork:
-    """The program's images, loaded once each from a resource tree."""
+    """The program's images, loaded once each from a resource tree. At a
+    whole `scale` above 1 each is its drawing for that scale (name@Nx.png),
+    averaged down to logical pixels, as a screenshot at logical pixels of
+    an output at that scale shows it."""
 
-    def __init__(self, resource_dir):
+    def __init__(self, resource_dir, scale=1):
         self.images_dir = os.path.join(resource_dir, "images")
+        self.scale = scale
         self._cache = {}
 
     def __getitem__(self, relative):
         if relative not in self._cache:
-            path = os.path.join(self.images_dir, relative)
-            check(os.path.exists(path), f"missing image {path}")
-            self._cache[relative] = Image.load(path)
+            path = self.path(relative, self.scale)
+            self._cache[relative] = Image.load(path, shrink=self.scale)
         return self._cache[relative]
+
+    def path(self, relative, scale=1):
+        """The file of an image as drawn for a whole scale."""
+        stem, dot, ext = relative.rpartition(".")
+        path = os.path.join(self.images_dir, relative if scale == 1 else f"{stem}@{scale}x{dot}{ext}")
+        check(os.path.exists(path), f"missing image {path}")
+        return path
+
+    def at_scale(self, relative):
+        """The image as drawn for the scale, at its own pixels."""
+        return Image.load(self.path(relative, self.scale))
 
     def empty_tile(self, key=""):
         """The empty tile, "selected-row", "selected-tile" or a typed letter."""

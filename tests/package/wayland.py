@@ -2,7 +2,7 @@
 """Quelvo played in a real Wayland compositor, sway, headless: natively, or
 as an X client of sway's XWayland server.
 
-  wayland.py PROGRAM SOURCE_DIR WORK_DIR [--xwayland] [--docs DIR]
+  wayland.py PROGRAM SOURCE_DIR WORK_DIR [--xwayland] [--scale N] [--docs DIR]
 
 sway runs headless on one 1280x1024 output, with no input devices of its
 own; keys come through wtype (the virtual-keyboard protocol). sway refuses
@@ -32,6 +32,13 @@ guess finds the word; told to give the game more room, sway shows the game
 screen in the middle of it on the background (an X window takes the size);
 and Ctrl+Q ends the run with status 0 and nothing on standard error. --docs DIR saves a screenshot of the output at the end of
 the match as DIR/wayland.png, or DIR/xwayland.png.
+
+--scale N (a whole number) gives the output N device pixels a logical
+pixel, at a logical size of 1280x1024 still. The checks compare logical
+pixels: the shots, taken at the output's pixels, and the artwork drawn
+for that scale (name@Nx.png) are averaged down alike. The menu's first
+frame, at the output's own pixels, must show title@Nx.png: drawn sharp,
+not drawn at 1 and blown up.
 
 When sway cannot start (as root without the user "nobody", or sway ending
 before it listens), the test fails and says why.
@@ -74,12 +81,16 @@ class Sway(CompositorSession):
     for one, as `nobody` when the test runs as root; a keyboard stays on
     its seat for the whole run. Everything it starts ends with it."""
 
-    def __init__(self, work_dir, xwayland=False):
+    def __init__(self, work_dir, xwayland=False, scale=1):
         super().__init__(work_dir, "sway",
                          ["sway", "swaymsg", "wtype", "grim"] + (["Xwayland"] if xwayland else []))
         config = os.path.join(self.home, "sway.config")
+        self.scale = scale
+        # The output's pixels at the scale, so that its logical size, in
+        # which sway places windows, stays OUTPUT.
+        width, height = (round(side * scale) for side in OUTPUT)
         with open(config, "w") as f:
-            f.write(f"output HEADLESS-1 resolution {OUTPUT[0]}x{OUTPUT[1]} position 0 0\n")
+            f.write(f"output HEADLESS-1 resolution {width}x{height} scale {scale} position 0 0\n")
             f.write(f"xwayland {'enable' if xwayland else 'disable'}\n")
         self.own(config)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
@@ -161,11 +172,16 @@ class Sway(CompositorSession):
         self.tool(["swaymsg", f"[con_id={node['id']}]", "resize", "set",
                    "width", f"{size[0]} px", "height", f"{size[1]} px"])
 
-    def screenshot(self, rect=None):
+    def screenshot(self, rect=None, scale=1):
+        """The output, or a logical rectangle of it, at `scale` pixels a
+        logical pixel (the checks compare logical pixels; None: the
+        output's own). Taken at the output's own pixels and averaged down,
+        as the checks' artwork is (quelvo_screens.Artwork)."""
         argv = ["grim", "-t", "ppm"]
         if rect:
             argv += ["-g", "{},{} {}x{}".format(*rect)]
-        return Image.from_ppm(self.tool(argv + ["-"], binary=True))
+        shot = Image.from_ppm(self.tool(argv + ["-"], binary=True))
+        return shot if scale in (None, self.scale) else shot.shrunk(self.scale // scale)
 
 
 def content_rect(node):
@@ -243,16 +259,16 @@ class Session:
         return Window(SwayX(sway), str(node["window"])).size_hints()
 
 
-def run(program, source_dir, work_dir, xwayland, docs):
+def run(program, source_dir, work_dir, xwayland, docs, scale=1):
     session = Session(source_dir, xwayland)
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
-    art = qs.Artwork(fixture)
-    with Sway(os.path.join(work_dir, "sway"), xwayland) as sway:
+    art = qs.Artwork(fixture, scale)
+    with Sway(os.path.join(work_dir, "sway"), xwayland, scale) as sway:
         proc = sway.start([sway.expose(program)], "quelvo", env=session.environment(sway), stderr_apart=True,
                           cwd=sway.expose(fixture))
         last = [None]
         try:
-            play(sway, session, proc, art, last)
+            play(sway, session, proc, art, last, scale)
             sway.keys("-M", "ctrl", "-k", "q", "-m", "ctrl")
             status = wait_for("the program to end after Ctrl+Q", lambda: proc.poll() is not None and [proc.returncode])[0]
             check(status == 0, f"Ctrl+Q ended the run with status {status}")
@@ -271,7 +287,7 @@ def run(program, source_dir, work_dir, xwayland, docs):
         shutil.copy(os.path.join(sway.work_dir, "more-room.png"), os.path.join(docs, f"{session.name}-more-room.png"))
 
 
-def play(sway, session, proc, art, last):
+def play(sway, session, proc, art, last, scale=1):
     def alive():
         check(proc.poll() is None, f"the program ended (status {proc.returncode})")
 
@@ -315,6 +331,8 @@ def play(sway, session, proc, art, last):
 
     menu = focused(qs.MENU_TITLE, qs.MENU_SIZE)
     session.check_identity(menu)
+    if scale != 1:
+        drawn_for_scale(sway, art, scale, last)
     # Return with no names brings up the names notice.
     fixed(menu, qs.MENU_SIZE, qs.MENU_TITLE, ["-k", "Return"],
           lambda s: qs.notice_shown(s, art, "empty-names-warning.png", qs.NAMES_NOTICE_AT))
@@ -338,6 +356,18 @@ def play(sway, session, proc, art, last):
     fixed(sway.window(qs.GAME_TITLE), qs.GAME_SIZE, qs.GAME_TITLE, ["-k", "x"],
           lambda s: qs.Board.seen(s, art) and qs.band_is_empty(s, qs.END_WORD_AT))
     given_more_room(sway, art, last)
+
+
+def drawn_for_scale(sway, art, scale, last):
+    """The menu at the output's own pixels shows the title drawn for the
+    scale, where its logical pixels would put it."""
+    title = art.at_scale("title.png")
+    centre = (350 * scale, (45 + art["title.png"].height // 2) * scale)
+
+    def probe():
+        last[0] = shot = sway.screenshot(content_rect(sway.window(qs.MENU_TITLE)), scale=None)
+        return shot.find_centred(title, *centre)
+    wait_for(f"the menu's title drawn at scale {scale} (title@{scale}x.png)", probe)
 
 
 def given_more_room(sway, art, last):
@@ -379,5 +409,10 @@ if __name__ == "__main__":
     xwayland = "--xwayland" in args
     if xwayland:
         args.remove("--xwayland")
+    scale = 1
+    if "--scale" in args:
+        i = args.index("--scale")
+        scale = int(args[i + 1])
+        del args[i:i + 2]
     program, source_dir, work_dir = (os.path.abspath(a) for a in args)
-    main(lambda: run(program, source_dir, work_dir, xwayland, docs))
+    main(lambda: run(program, source_dir, work_dir, xwayland, docs, scale))

@@ -31,6 +31,25 @@ MOTIF_FUNCTION_ALL = 1
 MOTIF_FUNCTIONS = [(2, "resize"), (4, "move"), (8, "minimize"), (16, "maximize"), (32, "close")]
 
 
+class WindowManager:
+    """How a window manager runs on a private Xvfb: its command, and
+    whether it needs a session bus of its own for its settings."""
+
+    def __init__(self, argv, needs_bus=False):
+        self.argv, self.needs_bus = argv, needs_bus
+
+
+WINDOW_MANAGERS = {
+    # Its stock configuration; no session manager, no autostart.
+    "openbox": WindowManager(["openbox", "--sm-disable"]),
+    # Xfce's, with its stock settings, which it reads through xfconf on the
+    # session bus and cannot start without. Its compositor is left off: on
+    # Xvfb it does not start anyway (xfwm4 4.18 reports another compositing
+    # manager), and the frame and the placement are xfwm4's own either way.
+    "xfwm4": WindowManager(["xfwm4", "--compositor=off", "--sm-client-disable"], needs_bus=True),
+}
+
+
 def private_runtime_dir(logs_dir=None):
     """A runtime directory of our own (mode 0700, as Qt requires), so that
     the program under test neither warns nor shares one with others.
@@ -98,15 +117,19 @@ class Image:
         check(len(data) == width * height * 3, "image data of the wrong size")
 
     @classmethod
-    def load(cls, path, background=BACKGROUND):
+    def load(cls, path, background=BACKGROUND, shrink=1):
         """Reads any image file, transparent pixels laid on `background`, as
-        the program's labels show them."""
+        the program's labels show them; with `shrink`, each square of that
+        many pixels a side is averaged into one, as a screenshot taken at
+        fewer pixels than the output's averages what the output shows."""
         size = subprocess.run(["identify", "-format", "%w %h\n", path],
                               check=True, capture_output=True, text=True).stdout.split()
-        width, height = int(size[0]), int(size[1])
+        width, height = int(size[0]) // shrink, int(size[1]) // shrink
         data = subprocess.run(
             ["convert", path, "-background", "#%02x%02x%02x" % background,
-             "-alpha", "remove", "-alpha", "off", "-depth", "8", "rgb:-"],
+             "-alpha", "remove", "-alpha", "off"]
+            + (["-filter", "box", "-resize", f"{width}x{height}!"] if shrink > 1 else [])
+            + ["-depth", "8", "rgb:-"],
             check=True, capture_output=True).stdout
         return cls(width, height, data)
 
@@ -123,6 +146,14 @@ class Image:
         gives the same bytes."""
         subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8",
                         "rgb:-", "-strip", path], input=self.data, check=True)
+
+    def shrunk(self, factor):
+        """Each square of `factor` pixels a side averaged into one."""
+        width, height = self.width // factor, self.height // factor
+        data = subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                               "-filter", "box", "-resize", f"{width}x{height}!", "-depth", "8", "rgb:-"],
+                              input=self.data, check=True, capture_output=True).stdout
+        return Image(width, height, data)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -259,6 +290,22 @@ class Window:
             return {name for bit, name in MOTIF_FUNCTIONS if not functions & bit}
         return {name for bit, name in MOTIF_FUNCTIONS if functions & bit}
 
+    def allowed_actions(self):
+        """The actions that the window manager offers on the window
+        (_NET_WM_ALLOWED_ACTIONS) as names without their prefix, such as
+        "MAXIMIZE_HORZ" and "CLOSE"; None until it has set them."""
+        out = self.session.tool(["xprop", "-id", self.id, "_NET_WM_ALLOWED_ACTIONS"], check=False)
+        if "_NET_WM_ACTION_" not in out:
+            return None
+        return set(re.findall(r"_NET_WM_ACTION_(\w+)", out))
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of the window manager's frame around
+        the window (_NET_FRAME_EXTENTS), or None until it has set them."""
+        out = self.session.tool(["xprop", "-id", self.id, "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return m and tuple(int(v) for v in m.groups())
+
     def focus(self):
         """Gives the window the input focus, as a window manager does for a
         new window. Pointer focus alone leaves Qt's window inactive, and
@@ -315,7 +362,7 @@ class BusyCores:
 
 class XSession:
     """Xvfb on a free display, with a US keyboard layout; with
-    window_manager="openbox", that window manager runs on it."""
+    window_manager, one of WINDOW_MANAGERS runs on it."""
 
     def __init__(self, log_dir, width=1280, height=1024, window_manager=None):
         self.log_dir = log_dir
@@ -348,15 +395,42 @@ class XSession:
             self._start_window_manager(window_manager)
 
     def _start_window_manager(self, name):
-        check(name == "openbox", f"no support for the window manager {name!r}")
-        check(shutil.which("openbox"), "openbox is not installed (scripts/setup installs it)")
-        # Its stock configuration; no session manager, no autostart.
-        self.start(["openbox", "--sm-disable"], cwd=self.log_dir, name="openbox")
+        manager = WINDOW_MANAGERS.get(name)
+        check(manager, f"no support for the window manager {name!r}")
+        check(shutil.which(manager.argv[0]), f"{manager.argv[0]} is not installed (scripts/setup installs it)")
+        proc = self.start(manager.argv, cwd=self.log_dir, name=name,
+                          env=self._window_manager_bus(name) if manager.needs_bus else None)
 
         def managed():
+            check(proc.poll() is None, f"{name} ended at its start (status {proc.returncode});"
+                  f" see {self.log_dir}/{name}.log")
             out = self.tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
             return "window id" in out
-        wait_for("openbox to manage the screen", managed)
+        wait_for(f"{name} to manage the screen", managed)
+
+    def _window_manager_bus(self, name):
+        """A session bus for the window manager alone, and a home of its
+        own for the settings that it and the services that the bus starts
+        for it write; the program keeps running without a bus. Returns the
+        window manager's environment."""
+        check(shutil.which("dbus-daemon"), "dbus-daemon is not installed (scripts/setup installs it)")
+        home = os.path.join(self.log_dir, f"{name}-home")
+        shutil.rmtree(home, ignore_errors=True)
+        os.makedirs(home)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")
+        env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+               "XDG_CACHE_HOME": os.path.join(home, "cache"), "XDG_DATA_HOME": os.path.join(home, "data"),
+               "DBUS_SESSION_BUS_ADDRESS": f"unix:path={socket}",
+               # No accessibility bus: nothing here reads it.
+               "NO_AT_BRIDGE": "1"}
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address=unix:path={socket}"],
+                         cwd=home, name=f"{name}-bus", env=env)
+
+        def listening():
+            check(bus.poll() is None, f"the session bus for {name} ended (status {bus.returncode})")
+            return os.path.exists(socket)
+        wait_for(f"the session bus for {name}", listening)
+        return env
 
     def _read_display(self, fd):
         text = b""
@@ -378,10 +452,11 @@ class XSession:
             raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
         return result.stdout
 
-    def start(self, argv, cwd, name="program"):
-        """Starts a program on this display; its output goes to a log file."""
+    def start(self, argv, cwd, name="program", env=None):
+        """Starts a program on this display, with `env` over the session's
+        environment; its output goes to a log file."""
         log = open(os.path.join(self.log_dir, f"{name}.log"), "w")
-        proc = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
+        proc = subprocess.Popen(argv, cwd=cwd, env={**self.env, **(env or {})}, stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.programs.append((proc, log))
         return proc
