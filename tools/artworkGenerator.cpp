@@ -8,9 +8,11 @@
 #include "artworkCatalogue.h"
 #include "artworkPainter.h"
 #include "artworkSheets.h"
+#include "artworkPng.h"
 #include "qtText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -49,20 +51,32 @@ qint64 writePng(const QImage& image, const QString& path)
     return QFileInfo(path).size();
 }
 
+// A game image as the game decodes it fastest (ArtworkPng).
+qint64 writeGameImage(const QImage& image, const QString& path)
+{
+    const QByteArray png = ArtworkPng::encode(image);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error("cannot create the folder of " + path.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    return png.size();
+}
+
 int run(const QString& images_dir, const QString& docs_dir, const QString& icons_dir)
 {
     const ArtworkPainter painter;
     const ArtworkCatalogue catalogue(painter);
     qint64 image_bytes = 0;
     for (const ArtworkCatalogue::Entry& entry : catalogue.entries())
-        image_bytes += writePng(entry.image, images_dir + QLatin1Char('/') + entry.path);
+        image_bytes += writeGameImage(entry.image, images_dir + QLatin1Char('/') + entry.path);
     std::printf("%zu images, %lld bytes, in %s\n", catalogue.entries().size(), static_cast<long long>(image_bytes),
                 qPrintable(images_dir));
 
     const ArtworkCatalogue dense_catalogue{ArtworkPainter(high_density_scale)};
     qint64 dense_bytes = 0;
     for (const ArtworkCatalogue::Entry& entry : dense_catalogue.entries())
-        dense_bytes += writePng(entry.image, images_dir + QLatin1Char('/') + highDensityPath(entry.path));
+        dense_bytes += writeGameImage(entry.image, images_dir + QLatin1Char('/') + highDensityPath(entry.path));
     std::printf("%zu images at %dx, %lld bytes, beside them\n", dense_catalogue.entries().size(), high_density_scale,
                 static_cast<long long>(dense_bytes));
 

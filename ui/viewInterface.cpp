@@ -2,6 +2,7 @@
 
 #include "fatalReport.h"
 #include "imageCatalogue.h"
+#include "maximiseRefusal.h"
 #include "viewJogo.h"
 #include "viewMenu.h"
 #include "xDestroyFilter.h"
@@ -63,6 +64,9 @@ InterfaceJogador::InterfaceJogador()
     // first shown, since new flags would map it anew.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    // Where the title bar shows a maximise button all the same, the window
+    // does not stay maximised.
+    new MaximiseRefusal(*this);
 
     // Ctrl+Q is taken from the key path before any widget of the window
     // sees it, rather than as a window shortcut: Qt matches a shortcut only

@@ -16,7 +16,8 @@ of the test's own, in the session's private home, sets the shell's unsafe
 mode, so that the shell's Eval and Screenshot interfaces answer the helper.
 Keys come by GNOME's own means: a remote-desktop session of mutter (the
 interface that GNOME's screen sharing uses) sends key symbols; it holds its
-keyboard on the seat from before the program starts until the end.
+keyboard and pointer on the seat from before the program starts until the
+end.
 
 The desktop entry lies in the session's applications folder and the
 program on its PATH, as an installed game's, so that the shell matches the
@@ -25,10 +26,16 @@ the game screen, the test checks that the whole window and its title bar
 lie on the output and below the top bar, the title drawn active, that the
 window has its fixed size, and that a screenshot shows the screen there;
 the window must not move at the keys that follow (GNOME would have held
-back its placement until the window drew anew). Then a guess finds the
-word, and Ctrl+Q ends the run with status 0 and nothing on standard error
-(but, once, Qt 6.8's warning at the keyboard's leave of the surface that
-the re-mapping at Play destroyed: see DESTROYED_SURFACE_LEAVE).
+back its placement until the window drew anew). The window of fixed size
+must not stay maximised: on each screen, the maximise button of Qt's own
+title bar (where it draws bradient's; the pointer comes by the remote
+desktop too) and then mutter's own maximise must each leave it maximised
+for a moment at most, back at its size and place, its title drawn active.
+Then a guess finds the word, and Ctrl+Q ends the run with status 0 and
+nothing on standard error (but, once, Qt 6.8's warning at the keyboard's
+leave of the surface that the re-mapping at Play destroyed: see
+DESTROYED_SURFACE_LEAVE). The program sees the desktop named GNOME and
+the session bus, as in GNOME's own session.
 The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
 DIR copies the end of the match to DIR/gnome.png.
 
@@ -62,6 +69,8 @@ TITLE_INK_PIXELS = 20
 
 # X key symbols, as mutter's remote desktop takes them.
 KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFFE1}
+# The pointer's left button, as Linux's input events number it.
+BTN_LEFT = 0x110
 
 # What the helper asks of the shell: every window, with what the test
 # checks of it.
@@ -79,11 +88,47 @@ WINDOWS_JS = """
             const app = tracker.get_window_app(w);
             return {title: w.get_title(), frame: [f.x, f.y, f.width, f.height],
                     focused: w.has_focus(), app: app ? app.get_id() : null,
-                    resizable: w.resizeable, maximizable: w.can_maximize()};
+                    resizable: w.resizeable, maximizable: w.can_maximize(),
+                    maximized: w.get_maximized() !== 0, times_maximized: w._quelvoTimesMaximized || 0};
         }),
     };
 })()
 """
+
+# What mutter does when a client asks to be maximised (its title bar's
+# button, or a double-click on it): the window of that title, maximised.
+MAXIMISE_JS = """
+(() => {
+    const actor = global.get_window_actors().find(a => a.meta_window.get_title() === %s);
+    actor.meta_window.maximize(imports.gi.Meta.MaximizeFlags.BOTH);
+    return true;
+})()
+"""
+# Counts, for the window of that title, every time it is maximised, however
+# briefly: a request that never reached mutter must not pass for one that
+# was refused.
+COUNT_MAXIMISED_JS = """
+(() => {
+    const w = global.get_window_actors().find(a => a.meta_window.get_title() === %s).meta_window;
+    if (w._quelvoTimesMaximized === undefined) {
+        w._quelvoTimesMaximized = 0;
+        w.connect('notify::maximized-horizontally', () => {
+            if (w.get_maximized() !== 0)
+                w._quelvoTimesMaximized++;
+        });
+    }
+    return true;
+})()
+"""
+
+# Where bradient, Qt 6.4's only title bar, draws its maximise button: the
+# middle of three at the right of its 30 px bar, inside 3 px borders; told
+# by what the bar and borders add to the window's size. Qt 6.8's adwaita,
+# drawn where the desktop is GNOME, shows the buttons that the desktop
+# portal's layout names, and none without a portal, as here.
+BRADIENT_MARGINS = (6, 33)
+BRADIENT_MAXIMISE_FROM_RIGHT = 3 + 8 + 18 + 5 + 9
+BRADIENT_BUTTON_Y = 15
 
 # The extension, as GNOME Shell 43 and 44 load it, and as a module for 45
 # and later.
@@ -151,7 +196,21 @@ def helper():
                 for state in (True, False):
                     call(rd, session, rd + ".Session", "NotifyKeyboardKeysym",
                          GLib.Variant("(ub)", (KEYSYMS["Shift_L"], state)))
+                # Its pointer likewise, at its first motion; a window that
+                # met it only then would lose the clicks that followed.
+                for step in (1.0, -1.0):
+                    call(rd, session, rd + ".Session", "NotifyPointerMotionRelative",
+                         GLib.Variant("(dd)", (step, 0.0)))
                 answer = session
+            elif command == "move":
+                dx, dy = argument.split()
+                call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
+                     "NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(dx), float(dy))))
+                answer = True
+            elif command == "button":
+                call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
+                     "NotifyPointerButton", GLib.Variant("(ib)", (BTN_LEFT, argument == "down")))
+                answer = True
             elif command == "key":
                 keysym, state = argument.split()
                 call("org.gnome.Mutter.RemoteDesktop", session, "org.gnome.Mutter.RemoteDesktop.Session",
@@ -277,6 +336,14 @@ class GnomeShell(CompositorSession):
             self.ask("key", f"{keysym} down")
             self.ask("key", f"{keysym} up")
 
+    def click(self, x, y):
+        """Moves the pointer to (x, y) of the output and clicks the left button."""
+        here = self.ask("eval", "global.get_pointer()")
+        self.ask("move", f"{x - here[0]} {y - here[1]}")
+        wait_for("the pointer to arrive", lambda: self.ask("eval", "global.get_pointer()")[:2] == [x, y])
+        self.ask("button", "down")
+        self.ask("button", "up")
+
     def type(self, text):
         self.keys(*text)
 
@@ -307,6 +374,14 @@ class GnomeShell(CompositorSession):
         super().close()
 
 
+def title_drawn_active(shot, window, size):
+    """Whether the title bar above the window's content shows the title in
+    a focused window's dark ink, rather than an inactive one's grey."""
+    x, y, w, _ = window["frame"]
+    top = content_rect(window["frame"], size)[1]
+    return shot.count_colour((0, 0, 0), x, y, x + w, top, tolerance=TITLE_INK) > TITLE_INK_PIXELS
+
+
 def content_rect(frame, size):
     """Where the program's own pixels lie in a frame of `size` plus the
     decoration that Qt draws: even borders, and a title bar above."""
@@ -334,8 +409,11 @@ def run(program, source_dir, work_dir, docs):
     fixture = qs.resource_fixture(source_dir, work_dir, WORD_LIST)
     art = qs.Artwork(fixture)
     with GnomeShell(os.path.join(work_dir, "gnome"), source_dir, program) as gnome:
+        # The desktop named as GNOME's session names it, for which Qt 6.8
+        # draws its adwaita title bar; Qt's GNOME theme then reads the
+        # session bus.
         proc = gnome.start([gnome.program], "quelvo", env={"QT_QPA_PLATFORM": "wayland",
-                                                           "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
+                                                           "XDG_CURRENT_DESKTOP": "GNOME"},
                            stderr_apart=True, cwd=gnome.expose(fixture))
         last = [None]
         try:
@@ -378,12 +456,14 @@ def play(gnome, proc, art, last):
                 return None
             shot = screen()
             inner = content_rect(window["frame"], size)
-            x, y, w, _ = window["frame"]
-            # A focused window's title is drawn dark, an inactive one's grey.
-            active = shot.count_colour((0, 0, 0), x, y, x + w, inner[1], tolerance=TITLE_INK) > TITLE_INK_PIXELS
-            return (active and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
+            # mutter may show a grown window where it was for a frame before
+            # it keeps it on the output; the checks below see where it stays.
+            if inner[1] + size[1] > shot.height or inner[0] + size[0] > shot.width or min(inner[:2]) < 0:
+                return None
+            return (title_drawn_active(shot, window, size)
+                    and seen(shot.crop(inner[0], inner[1], inner[0] + size[0], inner[1] + size[1]))
                     and (state, window))
-        state, window = wait_for(f"{title!r} focused and drawn, its title drawn active", probe)
+        state, window = wait_for(f"{title!r} focused and drawn whole on the output, its title drawn active", probe)
         last[0].save(os.path.join(gnome.work_dir, f"{name}.png"))
         x, y, w, h = window["frame"]
         check(window["app"] == f"{APP_ID}.desktop",
@@ -398,8 +478,30 @@ def play(gnome, proc, art, last):
               f"{title!r}'s title bar (at y {y}) lies under the top bar, which ends at {state['panel_bottom']}")
         return window
 
+    def stays_unmaximised(title, size, window):
+        """Maximised by its title bar's button (where Qt draws bradient's)
+        and by mutter, the window goes back to its own size and place, its
+        title drawn active."""
+        name = json.dumps(title)
+        gnome.ask("eval", COUNT_MAXIMISED_JS % name)
+        x, y, w, h = window["frame"]
+        requests = [("mutter's maximise", lambda: gnome.ask("eval", MAXIMISE_JS % name))]
+        if (w - size[0], h - size[1]) == BRADIENT_MARGINS:
+            requests.insert(0, ("the title bar's maximise button", lambda: gnome.click(
+                x + w - BRADIENT_MAXIMISE_FROM_RIGHT, y + BRADIENT_BUTTON_Y)))
+        for times, (how, request) in enumerate(requests, start=1):
+            request()
+
+            def back():
+                alive()
+                now = gnome.window(title)
+                return (now["times_maximized"] >= times and not now["maximized"] and now["focused"]
+                        and now["frame"] == window["frame"] and title_drawn_active(screen(), now, size))
+            wait_for(f"{title!r} maximised by {how}, then back at {window['frame']}, its title drawn active", back)
+
     title_at = (350, 45 + art["title.png"].height // 2)
     menu = placed(qs.MENU_TITLE, qs.MENU_SIZE, lambda s: s.find_centred(art["title.png"], *title_at), "menu")
+    stays_unmaximised(qs.MENU_TITLE, qs.MENU_SIZE, menu)
 
     gnome.keys("Tab")
     gnome.type("Ana")
@@ -418,6 +520,7 @@ def play(gnome, proc, art, last):
         x, y, w, h = content_rect(gnome.window(qs.GAME_TITLE)["frame"], qs.GAME_SIZE)
         return shot.crop(x, y, x + w, y + h)
 
+    stays_unmaximised(qs.GAME_TITLE, qs.GAME_SIZE, window)
     board = qs.Board.locate(game_screen(), art)
     gnome.type(HIDDEN)
     gnome.keys("Return")

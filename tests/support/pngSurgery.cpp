@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace png_surgery {
@@ -247,10 +248,11 @@ QByteArray withRows(const QByteArray& png, const std::function<void(QByteArray&)
     return out;
 }
 
-QByteArray rgbaWithEveryFilter(const QImage& image)
+namespace {
+
+// Rows of `bytes` bytes, `step` bytes a pixel, each filtered with y % 5.
+QByteArray everyFilter(const QImage& pixels, int bytes, int step)
 {
-    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
-    const int bytes = pixels.width() * 4;
     QByteArray rows;
     QByteArray above(bytes, '\0');
     for (int y = 0; y < pixels.height(); ++y) {
@@ -259,8 +261,8 @@ QByteArray rgbaWithEveryFilter(const QImage& image)
         const int filter = y % 5;
         rows += static_cast<char>(filter);
         for (int i = 0; i < bytes; ++i) {
-            const int left = i >= 4 ? row[i - 4] : 0;
-            const int up_left = i >= 4 ? up[i - 4] : 0;
+            const int left = i >= step ? row[i - step] : 0;
+            const int up_left = i >= step ? up[i - step] : 0;
             const int estimate = left + up[i] - up_left;
             const int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up[i]),
                       to_up_left = std::abs(estimate - up_left);
@@ -270,17 +272,85 @@ QByteArray rgbaWithEveryFilter(const QImage& image)
         }
         above = QByteArray(reinterpret_cast<const char*>(row), bytes);
     }
-    QByteArray header;
-    put32(header, static_cast<std::uint32_t>(pixels.width()));
-    put32(header, static_cast<std::uint32_t>(pixels.height()));
-    header += QByteArray("\x08\x06\x00\x00\x00", 5);
-    const QByteArray data = deflated(
+    return rows;
+}
+
+QByteArray compressedRows(const QByteArray& rows)
+{
+    return deflated(
         static_cast<std::uint64_t>(rows.size()),
         [&rows](Bytef* piece, std::uint64_t from, std::uint64_t length) {
             std::copy_n(rows.constData() + from, length, piece);
         },
         Z_FINISH, false);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+
+QByteArray headerOf(const QImage& pixels, const char* layout)
+{
+    QByteArray header;
+    put32(header, static_cast<std::uint32_t>(pixels.width()));
+    put32(header, static_cast<std::uint32_t>(pixels.height()));
+    return header + QByteArray(layout, 5);
+}
+
+const Chunk& firstOf(const std::vector<Chunk>& all, const char* type)
+{
+    for (const Chunk& part : all)
+        if (part.type == type)
+            return part;
+    throw std::runtime_error(std::string("a PNG file without ") + type);
+}
+
+} // namespace
+
+QByteArray paletteWithEveryFilter(const QImage& image, int transparent_entries)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QByteArray colours;
+    QByteArray alphas;
+    for (int i = 0; i < pixels.colorCount(); ++i) {
+        const QRgb colour = pixels.color(i);
+        for (const int channel : {qRed(colour), qGreen(colour), qBlue(colour)})
+            colours += static_cast<char>(channel);
+        if (i < transparent_entries)
+            alphas += static_cast<char>(qAlpha(colour));
+    }
+    const QByteArray rows = everyFilter(pixels, pixels.width(), 1);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", headerOf(pixels, "\x08\x03\x00\x00\x00"))
+        + chunk("PLTE", colours) + (alphas.isEmpty() ? QByteArray() : chunk("tRNS", alphas))
+        + chunk("IDAT", compressedRows(rows)) + chunk("IEND", {});
+}
+
+QByteArray withChunkData(const QByteArray& png, const char* type, const QByteArray& data)
+{
+    const std::vector<Chunk> all = chunksOf(png);
+    const Chunk& part = firstOf(all, type);
+    return png.left(part.start) + chunk(type, data) + png.mid(part.end);
+}
+
+QByteArray withWrongChecksum(const QByteArray& png, const char* type)
+{
+    const std::vector<Chunk> all = chunksOf(png);
+    const Chunk& part = firstOf(all, type);
+    QByteArray out = png;
+    out[part.end - 1] = static_cast<char>(out[part.end - 1] ^ 1);
+    return out;
+}
+
+QByteArray chunkData(const QByteArray& png, const char* type)
+{
+    for (const Chunk& part : chunksOf(png))
+        if (part.type == type)
+            return part.data;
+    return {};
+}
+
+QByteArray rgbaWithEveryFilter(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
+    const QByteArray rows = everyFilter(pixels, pixels.width() * 4, 4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", headerOf(pixels, "\x08\x06\x00\x00\x00"))
+        + chunk("IDAT", compressedRows(rows)) + chunk("IEND", {});
 }
 
 QByteArray interlaced(const QImage& image)

@@ -34,6 +34,18 @@ QByteArray withRows(const QByteArray& png, const std::function<void(QByteArray&)
 // turn, row y the filter y % 5, which Qt's writer chooses by itself.
 QByteArray rgbaWithEveryFilter(const QImage& image);
 
+// The image as an 8-bit palette PNG of its colours (at most 256, the image
+// reduced to them first), rows filtered as rgbaWithEveryFilter's, with a
+// transparency chunk for the first `transparent_entries` of them (none for 0).
+QByteArray paletteWithEveryFilter(const QImage& image, int transparent_entries);
+
+// The file with the data of its first chunk of `type` replaced by `data`,
+// its checksum made anew; or the old data kept and its checksum broken.
+QByteArray withChunkData(const QByteArray& png, const char* type, const QByteArray& data);
+QByteArray withWrongChecksum(const QByteArray& png, const char* type);
+// The data of the first chunk of `type`, empty if none.
+QByteArray chunkData(const QByteArray& png, const char* type);
+
 // The image as an interlaced PNG of 8-bit RGBA, which Qt does not write.
 QByteArray interlaced(const QImage& image);
 

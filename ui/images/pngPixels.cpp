@@ -2,6 +2,7 @@
 
 #include "regularFile.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -46,11 +47,18 @@ struct Header {
     int pixel_bits = 0;
     bool interlaced = false;
     int colour_type = 0;
+    int depth = 0;
 };
 
 constexpr int rgba_colour_type = 6;
 constexpr int rgba_pixel_bits = 32;
 constexpr int rgba_bytes = 4;
+constexpr int palette_colour_type = 3;
+constexpr int palette_depth = 8;
+constexpr std::size_t palette_entry_bytes = 3;
+constexpr std::size_t most_palette_entries = 256;
+// What Qt's decoder draws for an index past the palette's colours.
+constexpr QRgb past_the_palette = 0xFF000000;
 
 std::uint32_t bigEndian(std::string_view bytes)
 {
@@ -96,6 +104,7 @@ std::optional<Header> readHeader(std::string_view data)
     header.pixel_bits = pixelBits(depth, colour_type);
     header.interlaced = interlace == 1;
     header.colour_type = colour_type;
+    header.depth = depth;
     if (header.width == 0 || header.height == 0 || header.width > longest_chunk || header.height > longest_chunk
         || header.pixel_bits == 0 || compression != 0 || filter != 0 || interlace > 1)
         return std::nullopt;
@@ -183,42 +192,44 @@ Inflated inflateCounting(const std::vector<std::string_view>& parts, std::uint64
     return outcome;
 }
 
-// Inflates the image data into `rows`, which has room for one byte more
-// than `expected`: the rows themselves, decoded once. The same outcomes as
-// inflateCounting.
+// One decompressor for each decoding thread: it holds the tables of a
+// deflate block, some 10 KB, made once rather than for every image.
+libdeflate_decompressor& decompressor()
+{
+    struct Owned {
+        libdeflate_decompressor* held = libdeflate_alloc_decompressor();
+        ~Owned() { libdeflate_free_decompressor(held); }
+    };
+    thread_local const Owned owned;
+    if (!owned.held)
+        throw std::bad_alloc();
+    return *owned.held;
+}
+
+// Inflates the image data into `rows`, which has room for `expected`
+// bytes: the rows themselves, decoded once, the stream's own
+// checksum checked. The same outcomes as inflateCounting. libdeflate
+// inflates the whole stream at once and sums it with vector instructions:
+// the 151 images at start-up in 23.0 instead of 33.5 million instructions
+// (zlib's inflate 14.8 M and its checksum 4.9 M of them; libdeflate's
+// both 5.0 M), and start-up on one core 1.30 instead of 1.36 times the
+// label window (27.4 and 28.7 ms), on two 1.12 instead of 1.14 (21 rounds).
 Inflated inflateInto(const std::vector<std::string_view>& parts, unsigned char* rows, std::uint64_t expected)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return Inflated::unreadable;
-    std::uint64_t produced = 0;
-    bool ended = false;
-    Inflated outcome = Inflated::unreadable;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (ended) {
-            if (parts[i].empty())
-                continue;
-            outcome = Inflated::more; // image data after the end of its stream
-            break;
-        }
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].data()));
-        stream.avail_in = static_cast<uInt>(parts[i].size());
-        stream.next_out = rows + produced;
-        stream.avail_out = static_cast<uInt>(expected + 1 - produced);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        produced = expected + 1 - stream.avail_out;
-        if (produced > expected || (status == Z_STREAM_END && stream.avail_in > 0)) {
-            outcome = Inflated::more;
-            break;
-        }
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-            break;
-        ended = status == Z_STREAM_END;
+    std::string joined;
+    std::string_view stream = parts.empty() ? std::string_view() : parts.front();
+    if (parts.size() > 1) {
+        for (std::string_view part : parts)
+            joined.append(part);
+        stream = joined;
     }
-    if (outcome != Inflated::more && ended && produced == expected)
-        outcome = Inflated::as_promised;
-    inflateEnd(&stream);
-    return outcome;
+    std::size_t read = 0;
+    switch (
+        libdeflate_zlib_decompress_ex(&decompressor(), stream.data(), stream.size(), rows, expected, &read, nullptr)) {
+    case LIBDEFLATE_SUCCESS: return read == stream.size() ? Inflated::as_promised : Inflated::more;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: return Inflated::more;
+    default: return Inflated::unreadable;
+    }
 }
 
 unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
@@ -254,26 +265,53 @@ void addBytes(const unsigned char* row, const unsigned char* above, unsigned cha
         out[i] = static_cast<unsigned char>(row[i] + above[i]);
 }
 
+// out[i] = row[i] + out[i - 4] for each byte after the first pixel, a pixel
+// at a time: the rows of the RGBA images that take the pixel to the left,
+// 0.47 instead of 0.94 million instructions at start-up.
+void addLeftPixels(const unsigned char* row, unsigned char* out, std::size_t bytes)
+{
+    constexpr std::uint32_t high_bits = 0x80808080u;
+    std::uint32_t left = 0;
+    std::memcpy(&left, out, sizeof left);
+    for (std::size_t i = rgba_bytes; i < bytes; i += rgba_bytes) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + i, sizeof pixel);
+        left = ((pixel & ~high_bits) + (left & ~high_bits)) ^ ((pixel ^ left) & high_bits);
+        std::memcpy(out + i, &left, sizeof left);
+    }
+}
+
+// The artwork generator gives the rows of its RGBA images (those of more
+// than 256 colours, or opaque) only the filters that add the row above or
+// the pixel to the left: the 151 images at start-up in 16.1 instead of 23.0
+// million instructions, when Qt's writer chose the Paeth filter for many
+// rows (the filters 8.8 M of them, now 2.0 M).
 // Undoes one row's filter: `row` as the image data holds it, `out` the row
 // of pixels, `above` the row of pixels above it (null for the first row);
 // false for a filter that PNG does not define. The loops are plain so that
 // the compiler may widen them.
+// `step` is the bytes of one pixel. `out` may be `row` itself.
 bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out, const unsigned char* above,
-              std::size_t bytes)
+              std::size_t bytes, std::size_t step)
 {
-    constexpr std::size_t step = rgba_bytes;
     static const std::array<unsigned char, 1> none{};
     const auto up = [above](std::size_t i) -> unsigned { return above ? above[i] : none[0]; };
     switch (filter) {
-    case 0: std::copy_n(row, bytes, out); return true;
+    case 0:
+        if (out != row)
+            std::copy_n(row, bytes, out);
+        return true;
     case 1: // sub
         std::copy_n(row, std::min(step, bytes), out);
-        for (std::size_t i = step; i < bytes; ++i)
-            out[i] = static_cast<unsigned char>(row[i] + out[i - step]);
+        if (step == rgba_bytes && bytes % rgba_bytes == 0)
+            addLeftPixels(row, out, bytes);
+        else
+            for (std::size_t i = step; i < bytes; ++i)
+                out[i] = static_cast<unsigned char>(row[i] + out[i - step]);
         return true;
     case 2: // up
         if (!above)
-            std::copy_n(row, bytes, out);
+            return unfilter(0, row, out, above, bytes, step);
         else
             addBytes(row, above, out, bytes);
         return true;
@@ -286,7 +324,7 @@ bool unfilter(unsigned char filter, const unsigned char* row, unsigned char* out
     case 4: // Paeth
         // With nothing above, the pixel to the left, as sub.
         if (!above)
-            return unfilter(1, row, out, above, bytes);
+            return unfilter(1, row, out, above, bytes, step);
         // The first pixel has nothing to its left: the byte above. Then no
         // byte asks where it is: the 151 images in 67.8 instead of 72.7
         // million instructions.
@@ -305,8 +343,7 @@ bool checksumsHold(const std::vector<std::string_view>& chunks)
 {
     for (std::string_view chunk : chunks) {
         const std::string_view typed = chunk.substr(4, chunk.size() - 4 - crc_size);
-        const uLong sum = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
-                                static_cast<uInt>(typed.size()));
+        const std::uint32_t sum = libdeflate_crc32(0, typed.data(), typed.size());
         if (sum != bigEndian(chunk.substr(chunk.size() - crc_size)))
             return false;
     }
@@ -338,14 +375,69 @@ PngPixels moreThanItsPixels(const Header& header)
                        .arg(header.height));
 }
 
-// The layout of every shipped image: 8-bit red, green, blue and alpha, not
-// interlaced, nothing kept but the header, the image data and the end, the
-// image data in one run. Decoded here, in one inflate; every other layout
-// goes to Qt's decoder after the inflate that counts its rows.
-bool decodedHere(const Header& header, bool plain_chunks)
+std::string_view typeOf(std::string_view chunk)
 {
-    return plain_chunks && header.colour_type == rgba_colour_type && header.pixel_bits == rgba_pixel_bits
-        && !header.interlaced;
+    return chunk.substr(4, 4);
+}
+
+std::string_view dataOf(std::string_view chunk)
+{
+    return chunk.substr(length_and_type, chunk.size() - length_and_type - crc_size);
+}
+
+// The layouts of the shipped images, decoded here in one inflate: 8-bit
+// red, green, blue and alpha, or 8-bit indices into a palette of at most
+// 256 colours with or without their transparency; not interlaced; nothing
+// kept but the header, the palette and its transparency, one run of image
+// data and the end. Every other layout goes to Qt's decoder after the
+// inflate that counts its rows.
+enum class Layout { rgba, palette, other };
+
+bool paletteFits(std::string_view palette, const std::string_view* transparency)
+{
+    const std::size_t entries = palette.size() / palette_entry_bytes;
+    return palette.size() % palette_entry_bytes == 0 && entries >= 1 && entries <= most_palette_entries
+        && (!transparency || (!transparency->empty() && transparency->size() <= entries));
+}
+
+Layout layoutOf(const Header& header, const std::vector<std::string_view>& chunks)
+{
+    if (header.interlaced)
+        return Layout::other;
+    const bool rgba = header.colour_type == rgba_colour_type && header.pixel_bits == rgba_pixel_bits;
+    const bool palette = header.colour_type == palette_colour_type && header.depth == palette_depth;
+    if (!rgba && !palette)
+        return Layout::other;
+    std::size_t i = 1; // past the header
+    if (palette) {
+        if (chunks.size() < 3 || typeOf(chunks[i]) != "PLTE")
+            return Layout::other;
+        const std::string_view colours = dataOf(chunks[i++]);
+        const std::string_view transparency = dataOf(chunks[i]);
+        const bool transparent = typeOf(chunks[i]) == "tRNS";
+        if (!paletteFits(colours, transparent ? &transparency : nullptr))
+            return Layout::other;
+        i += transparent ? 1 : 0;
+    }
+    while (i < chunks.size() && typeOf(chunks[i]) == "IDAT")
+        ++i;
+    if (i + 1 != chunks.size() || typeOf(chunks[i]) != "IEND")
+        return Layout::other;
+    return rgba ? Layout::rgba : Layout::palette;
+}
+
+// The kept chunks as a PNG for Qt's decoder.
+QByteArray forQt(const std::vector<std::string_view>& chunks)
+{
+    std::size_t size = signature.size();
+    for (std::string_view chunk : chunks)
+        size += chunk.size();
+    QByteArray png;
+    png.reserve(static_cast<qsizetype>(size));
+    png.append(signature.data(), static_cast<qsizetype>(signature.size()));
+    for (std::string_view chunk : chunks)
+        png.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
+    return png;
 }
 
 // The rows inflated once and unfiltered into an image of their bytes
@@ -359,7 +451,7 @@ PngPixels decodeRgba(const Header& header, const std::vector<std::string_view>& 
                      const std::vector<std::string_view>& image_data)
 {
     const std::uint64_t expected = inflatedSize(header);
-    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected + 1);
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected);
     switch (inflateInto(image_data, rows.get(), expected)) {
     case Inflated::as_promised: break;
     case Inflated::more: return moreThanItsPixels(header);
@@ -374,13 +466,104 @@ PngPixels decodeRgba(const Header& header, const std::vector<std::string_view>& 
         throw std::bad_alloc();
     const std::size_t row_bytes = std::size_t{header.width} * rgba_bytes;
     const unsigned char* above = nullptr;
+    unsigned char* pixels = image.bits();
     for (std::uint32_t y = 0; y < header.height; ++y) {
         const unsigned char* row = rows.get() + y * (row_bytes + 1);
-        unsigned char* out = image.scanLine(static_cast<int>(y));
-        if (!unfilter(row[0], row + 1, out, above, row_bytes))
+        unsigned char* out = pixels + y * static_cast<std::size_t>(image.bytesPerLine());
+        if (!unfilter(row[0], row + 1, out, above, row_bytes, rgba_bytes))
             return refused(damaged_message);
         above = out;
     }
+    return {QByteArray(), QString(), std::move(image)};
+}
+
+// The palette's colours with their transparency, premultiplied as the
+// screens draw them; the entries past the palette are never drawn.
+std::array<QRgb, most_palette_entries> colourTable(std::string_view palette, std::string_view transparency)
+{
+    std::array<QRgb, most_palette_entries> colours{};
+    const auto byte = [](std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < palette.size() / palette_entry_bytes; ++i) {
+        const int alpha = i < transparency.size() ? byte(transparency, i) : 0xFF;
+        colours[i] = qPremultiply(
+            qRgba(byte(palette, 3 * i), byte(palette, 3 * i + 1), byte(palette, 3 * i + 2), alpha));
+    }
+    return colours;
+}
+
+// out[x] = colours[indices[x]] for `count` pixels; the highest index met.
+// Four at a time, two maxima apart: the palette images at start-up in
+// 4.8 instead of 6.1 million instructions, with the rows' addresses taken
+// once (QImage::scanLine checked and detached for every row: 0.45 M).
+unsigned char lookUp(const unsigned char* indices, std::size_t count,
+                     const std::array<QRgb, most_palette_entries>& colours, QRgb* out)
+{
+    unsigned char even = 0;
+    unsigned char odd = 0;
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const unsigned char a = indices[x];
+        const unsigned char b = indices[x + 1];
+        const unsigned char c = indices[x + 2];
+        const unsigned char d = indices[x + 3];
+        even = std::max({even, a, c});
+        odd = std::max({odd, b, d});
+        out[x] = colours[a];
+        out[x + 1] = colours[b];
+        out[x + 2] = colours[c];
+        out[x + 3] = colours[d];
+    }
+    for (; x < count; ++x) {
+        even = std::max(even, indices[x]);
+        out[x] = colours[indices[x]];
+    }
+    return std::max(even, odd);
+}
+
+// Palette rows inflated once, unfiltered in place and looked up straight
+// into the pixel format that the screens draw (premultiplied ARGB32), with
+// the checks of decodeRgba. A file that fails a check of Qt's own after its
+// image data inflated as promised (a chunk's checksum, a row's filter, an
+// index past the palette) goes to Qt's decoder, which decides as before:
+// it drops a transparency chunk whose checksum is wrong, for one. The
+// artwork generator writes palette images wherever their colours fit, 286
+// of the 300 files: the 151 images at start-up in 33.5 instead of 68.0
+// million instructions (to the first frame 106.1 instead of 140.7 M), and
+// start-up on one core 1.32 instead of 1.51 times the label window (27.7
+// and 30.3 ms, 21 rounds).
+PngPixels decodePalette(const Header& header, const std::vector<std::string_view>& chunks,
+                        const std::vector<std::string_view>& image_data)
+{
+    const std::uint64_t expected = inflatedSize(header);
+    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(expected);
+    switch (inflateInto(image_data, rows.get(), expected)) {
+    case Inflated::as_promised: break;
+    case Inflated::more: return moreThanItsPixels(header);
+    case Inflated::unreadable: return refused(unreadable_message);
+    }
+    const auto qtDecides = [&chunks] { return PngPixels{forQt(chunks), QString(), QImage()}; };
+    if (!checksumsHold(chunks))
+        return qtDecides();
+    const std::string_view palette = dataOf(chunks[1]);
+    const std::string_view transparency = typeOf(chunks[2]) == "tRNS" ? dataOf(chunks[2]) : std::string_view();
+    const std::array<QRgb, most_palette_entries> colours = colourTable(palette, transparency);
+    QImage image(static_cast<int>(header.width), static_cast<int>(header.height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw std::bad_alloc();
+    const std::size_t width = header.width;
+    unsigned char highest = 0;
+    const unsigned char* above = nullptr;
+    unsigned char* pixels = image.bits();
+    for (std::uint32_t y = 0; y < header.height; ++y) {
+        unsigned char* row = rows.get() + y * (width + 1);
+        if (!unfilter(row[0], row + 1, row + 1, above, width, 1))
+            return qtDecides();
+        auto* out = reinterpret_cast<QRgb*>(pixels + y * static_cast<std::size_t>(image.bytesPerLine()));
+        highest = std::max(highest, lookUp(row + 1, width, colours, out));
+        above = row + 1;
+    }
+    if (highest >= palette.size() / palette_entry_bytes)
+        return qtDecides();
     return {QByteArray(), QString(), std::move(image)};
 }
 
@@ -480,14 +663,9 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
 {
     if (file.substr(0, signature.size()) != signature)
         return refused(unreadable_message);
-    QByteArray png;
-    png.reserve(static_cast<qsizetype>(file.size()));
-    png.append(signature.data(), static_cast<qsizetype>(signature.size()));
     std::optional<Header> header;
     std::vector<std::string_view> image_data;
     std::vector<std::string_view> kept_chunks_seen;
-    bool plain_chunks = true; // only the header, one run of image data and the end
-    std::string_view last_type;
     std::size_t at = signature.size();
     for (;;) {
         if (file.size() - at < length_and_type)
@@ -520,21 +698,20 @@ PngPixels PngPixels::of(std::string_view file, QSize largest)
                 return refused(unreadable_message);
             continue;
         }
-        png.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
         kept_chunks_seen.push_back(chunk);
-        if (type == "PLTE" || type == "tRNS" || (type == "IDAT" && !image_data.empty() && last_type != "IDAT"))
-            plain_chunks = false;
-        last_type = type;
         if (type == "IDAT")
             image_data.push_back(data);
         if (type == "IEND")
             break;
     }
 
-    if (decodedHere(*header, plain_chunks))
-        return decodeRgba(*header, kept_chunks_seen, image_data);
+    switch (layoutOf(*header, kept_chunks_seen)) {
+    case Layout::rgba: return decodeRgba(*header, kept_chunks_seen, image_data);
+    case Layout::palette: return decodePalette(*header, kept_chunks_seen, image_data);
+    case Layout::other: break;
+    }
     switch (inflateCounting(image_data, inflatedSize(*header))) {
-    case Inflated::as_promised: return {png, QString(), QImage()};
+    case Inflated::as_promised: return {forQt(kept_chunks_seen), QString(), QImage()};
     case Inflated::more: return moreThanItsPixels(*header);
     case Inflated::unreadable:
         break;

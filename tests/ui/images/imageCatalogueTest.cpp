@@ -387,4 +387,120 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("tem 808 × 160 pixels; no máximo 440 × 90 é o esperado")}),
     labelOf<RefusedFile>);
 
+// --- Palette images, which the artwork ships and the catalogue decodes ---
+
+// A shipped tile: a palette of its colours with their transparency.
+const QString palette_tile = ResourceTree::sourceImages() + QStringLiteral("/right-tile/right-tile-a.png");
+constexpr QSize palette_place{144, 144};
+
+// Each file is refused for its reason, or drawn as Qt's decoder draws the
+// same bytes; `decoded_here` says whether the catalogue draws it without Qt's
+// decoder.
+struct PaletteFile {
+    const char* label;
+    std::function<QByteArray()> make;
+    bool decoded_here;
+    QString reason; // empty for a file that is drawn
+};
+
+void PrintTo(const PaletteFile& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+QByteArray tileWithRows(const std::function<void(QByteArray&)>& change)
+{
+    return png_surgery::withRows(bytesOf(palette_tile), change);
+}
+
+QByteArray tileWithChunkData(const char* type, const std::function<QByteArray(QByteArray)>& change)
+{
+    const QByteArray tile = bytesOf(palette_tile);
+    return png_surgery::withChunkData(tile, type, change(png_surgery::chunkData(tile, type)));
+}
+
+// The picture as a palette file of every filter (pngSurgery).
+std::function<QByteArray()> paletteOfPicture(QSize size, int transparent_entries)
+{
+    return [size, transparent_entries] {
+        return png_surgery::paletteWithEveryFilter(picture(size, QImage::Format_ARGB32), transparent_entries);
+    };
+}
+
+class PalettePng : public ::testing::TestWithParam<PaletteFile> {};
+
+TEST_P(PalettePng, IsDrawnOrRefusedAsQtDoesIt)
+{
+    const QByteArray png = GetParam().make();
+    const PngPixels pixels = PngPixels::of(std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                                           palette_place);
+    EXPECT_EQ(!pixels.image.isNull(), GetParam().decoded_here);
+    const ImageCatalogue::Decoded decoded = decodePng(png, palette_place);
+    if (!GetParam().reason.isEmpty()) {
+        EXPECT_TRUE(decoded.image.isNull());
+        EXPECT_EQ(decoded.error, GetParam().reason);
+        return;
+    }
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    const QImage qt = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(qt.isNull());
+    EXPECT_EQ(decoded.image, premultiplied(qt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PalettePng,
+    ::testing::Values(
+        PaletteFile{"shipped_tile", [] { return bytesOf(palette_tile); }, true, {}},
+        PaletteFile{"every_filter_every_alpha", paletteOfPicture({61, 29}, 256), true, {}},
+        PaletteFile{"every_filter_no_transparency", paletteOfPicture({61, 29}, 0), true, {}},
+        PaletteFile{"transparency_for_some_colours", paletteOfPicture({61, 29}, 7), true, {}},
+        PaletteFile{"one_pixel", paletteOfPicture({1, 1}, 1), true, {}},
+        PaletteFile{"one_column", paletteOfPicture({1, 40}, 3), true, {}},
+        // What Qt's decoder decides, as before: the catalogue hands it over.
+        PaletteFile{"an_index_past_the_palette",
+                    [] { return tileWithRows([](QByteArray& rows) { rows[1] = '\xff'; }); },
+                    false,
+                    {}},
+        PaletteFile{"transparency_with_a_wrong_checksum",
+                    [] { return png_surgery::withWrongChecksum(bytesOf(palette_tile), "tRNS"); },
+                    false,
+                    {}},
+        PaletteFile{
+            "transparency_longer_than_the_palette",
+            [] { return tileWithChunkData("tRNS", [](QByteArray data) { return data.leftJustified(257, 'x'); }); },
+            false,
+            {}},
+        PaletteFile{"transparency_empty",
+                    [] { return tileWithChunkData("tRNS", [](QByteArray) { return QByteArray(); }); },
+                    false,
+                    {}},
+        PaletteFile{"palette_of_257_colours",
+                    [] { return tileWithChunkData("PLTE", [](QByteArray) { return QByteArray(257 * 3, 'x'); }); },
+                    false, damaged},
+        PaletteFile{"palette_of_part_of_a_colour",
+                    [] { return tileWithChunkData("PLTE", [](QByteArray data) { return data + 'x'; }); }, false,
+                    damaged},
+        PaletteFile{"palette_with_a_wrong_checksum",
+                    [] { return png_surgery::withWrongChecksum(bytesOf(palette_tile), "PLTE"); }, false, damaged},
+        PaletteFile{"image_data_with_a_wrong_checksum",
+                    [] { return png_surgery::withWrongChecksum(bytesOf(palette_tile), "IDAT"); }, false, damaged},
+        PaletteFile{"a_row_with_an_unknown_filter", [] { return tileWithRows([](QByteArray& rows) { rows[0] = 5; }); },
+                    false, damaged},
+        // Refused before any decoder, as every file is.
+        PaletteFile{"rows_whose_own_checksum_is_wrong",
+                    [] {
+                        return tileWithChunkData("IDAT", [](QByteArray data) {
+                            data[data.size() - 1] = static_cast<char>(data[data.size() - 1] ^ 1);
+                            return data;
+                        });
+                    },
+                    false, unreadable},
+        PaletteFile{"image_data_cut_short",
+                    [] { return tileWithChunkData("IDAT", [](QByteArray data) { return data.chopped(30); }); }, false,
+                    unreadable},
+        PaletteFile{"one_byte_after_the_rows", [] { return png_surgery::withImageDataTail(bytesOf(palette_tile), 1); },
+                    false,
+                    QStringLiteral("os dados da imagem descompactam em mais do que os seus 72 × 72 pixels precisam")}),
+    labelOf<PaletteFile>);
+
 } // namespace
