@@ -16,6 +16,15 @@ class RegularFile {
 public:
     enum class Refusal { none, system_error, not_regular, too_large };
 
+    // Bytes from the C heap: a file of 2 MiB or more is read into huge pages
+    // where the system gives them (see allocate()).
+    struct Free {
+        void operator()(char* bytes) const;
+    };
+    using Bytes = std::unique_ptr<char[], Free>;
+    // Room for `size` bytes, left uninitialised; throws std::bad_alloc.
+    static Bytes allocate(std::size_t size);
+
     // Reads no more than most_bytes + 1 bytes, also of a file that grows or
     // whose size says less than it holds.
     static RegularFile read(const std::string& path, std::size_t most_bytes);
@@ -40,7 +49,7 @@ public:
     std::string_view bytes() const { return {buffer.get(), filled}; }
     // Hands the bytes over, bytes().size() of them and room for at least one
     // more, such as a terminator; bytes() is empty after.
-    std::unique_ptr<char[]> release();
+    Bytes release();
 
 private:
     // Closes the file when its owner goes.
@@ -60,13 +69,13 @@ private:
     };
 
     RegularFile(Refusal refusal, int error_number, std::size_t bound);
-    RegularFile(std::unique_ptr<char[]> bytes, std::size_t size);
+    RegularFile(Bytes bytes, std::size_t size);
     RegularFile(Descriptor opened, std::size_t stated_size);
 
     Descriptor file;        // of open()
     std::size_t stated = 0; // the size that the opened file's status gives
 
-    std::unique_ptr<char[]> buffer;
+    Bytes buffer;
     std::size_t filled = 0;
     Refusal refused = Refusal::none;
     int error_number = 0; // of a system_error

@@ -1,6 +1,7 @@
 #include "bancoPalavras.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -11,6 +12,7 @@
 #include <unicode/utf8.h>
 
 #include "gameNumbers.h"
+#include "lineWindow.h"
 #include "randomGenerator.h"
 #include "regularFile.h"
 #include "wordForms.h"
@@ -165,7 +167,7 @@ BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     try {
         if (list.size() > most_list_bytes)
             throw tooLarge(file_path, "64 MiB");
-        auto bytes = std::make_unique_for_overwrite<char[]>(list.size() + 1);
+        RegularFile::Bytes bytes = RegularFile::allocate(list.size() + 1);
         list.copy(bytes.get(), list.size());
         load(std::move(bytes), list.size());
     } catch (const std::bad_alloc&) {
@@ -173,96 +175,181 @@ BancoPalavras::BancoPalavras(std::string_view list, std::string name)
     }
 }
 
-void BancoPalavras::load(std::unique_ptr<char[]> bytes, std::size_t size)
+void BancoPalavras::load(RegularFile::Bytes bytes, std::size_t size)
 {
     text = std::move(bytes);
     text_size = size;
     text[size] = '\n'; // ends the last line, so that the shortcut needs no bound
     const std::size_t unusual_lines = readLines();
     // A list of lines longer than expected keeps room beyond its words.
-    if (word_starts.capacity() > word_starts.size() + word_starts.size() / 4) {
-        word_starts.shrink_to_fit();
-        word_bytes.shrink_to_fit();
-        folded_bytes.shrink_to_fit();
-    }
+    if (words.capacity() > words.size() + words.size() / 4)
+        words.shrink_to_fit();
     foldUnusualWords(unusual_lines);
     placeForms(folded_indexes[play_length], play_length);
 }
 
-// The one pass: each line is lower-cased where it lies, by the Latin-1
-// shortcut or, after a check, by ICU (marked unlikely: 1.15 times the floor
-// without, 1.10 with), and the words of five-letter play are set aside.
-std::size_t BancoPalavras::readLines()
-{
-    const std::string_view all(text.get(), text_size);
-    const std::size_t expected_lines = std::min(most_lines, text_size / bytes_per_line_expected + 1);
-    word_starts.reserve(expected_lines);
-    word_bytes.reserve(expected_lines);
-    folded_bytes.reserve(expected_lines);
-    FoldedIndex& five = folded_indexes[play_length];
-    std::vector<std::uint32_t>& five_characters = candidates[play_length];
+// What the pass carries from line to line.
+struct BancoPalavras::Pass {
+    FoldedIndex& five;
+    std::vector<std::uint32_t>& five_characters;
     std::size_t unusual_bytes = 0;
     std::size_t unusual_lines = 0;
     std::string list_form;
-    for (std::size_t start = 0, line = 1; start < text_size; ++line) {
-        if (line > most_lines)
-            throw tooLarge(file_path, withThousands(most_lines) + " linhas");
-        const auto word = static_cast<std::uint32_t>(line - 1);
-        std::size_t line_bytes = 0;
-        std::size_t characters = 0;
-        if (const auto latin1 = WordForms::lowerLatin1Line(text.get() + start)) {
-            line_bytes = latin1->line_bytes;
-            if (line_bytes > longest_line)
-                throw lineTooLong(file_path, line, line_bytes);
-            characters = latin1->characters;
-            // An empty word on a last line of white space would start at the
-            // text's end, where the words kept beside the text begin; it may
-            // start anywhere inside the text instead.
-            const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(latin1->list_bytes));
-            folded_bytes.push_back(static_cast<std::uint16_t>(latin1->folded_bytes));
-            if (latin1->folded_bytes == play_length) {
-                makeRoom(five.forms, 2 * play_length, start + 1, text_size);
-                makeRoom(five.words, 1, start + 1, text_size);
-                WordForms::appendFoldedForm(listForm(word), five.forms);
-                five.words.push_back(word);
-            }
-        } else [[unlikely]] {
-            line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
-            if (line_bytes > longest_line)
-                throw lineTooLong(file_path, line, line_bytes);
-            const std::string_view line_text = all.substr(start, line_bytes);
-            if (const auto bad = firstInvalidUtf8(line_text))
-                throw notUtf8(file_path, line, start + *bad);
-            unusual_bytes += line_bytes;
-            if (unusual_bytes > most_unusual_bytes)
-                throw tooManyUnusual(file_path);
-            ++unusual_lines;
-            list_form.clear();
-            WordForms::appendListFormIcu(line_text, list_form);
-            // Over the line unless lower-casing lengthened it ("İ" becomes
-            // "i̇"): a copy of 5,461 lines of two Han characters took 61 KB.
-            std::size_t list_start = start;
-            if (list_form.size() <= line_bytes) {
-                list_form.copy(text.get() + start, list_form.size());
-            } else {
-                list_start = text_size + unusual_list_forms.size();
-                makeRoom(unusual_list_forms, list_form.size(), start + 1, text_size);
-                unusual_list_forms += list_form;
-            }
-            word_starts.push_back(static_cast<std::uint32_t>(list_start));
-            word_bytes.push_back(static_cast<std::uint16_t>(list_form.size()));
-            folded_bytes.push_back(folded_by_icu);
-            characters = WordForms::countCharacters(list_form);
-        }
-        if (characters == play_length) {
-            makeRoom(five_characters, 1, start + 1, text_size);
-            five_characters.push_back(word);
-        }
-        start = lineAfter(all, start + line_bytes);
+};
+
+// The folded form of a word of five-letter play, whose line starts at
+// `start`; out of the pass's loop, which it would crowd for one line in 20.
+void BancoPalavras::setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::size_t start)
+{
+    makeRoom(five.forms, 2 * play_length, start + 1, text_size);
+    makeRoom(five.words, 1, start + 1, text_size);
+    WordForms::appendFoldedForm(listForm(word), five.forms);
+    five.words.push_back(word);
+}
+
+void BancoPalavras::setAsideForPlay(Pass& pass, std::uint32_t word, std::size_t start, bool folded_for_play,
+                                    bool drawn_in_play)
+{
+    if (folded_for_play)
+        setAsideForPlay(pass.five, word, start);
+    if (drawn_in_play) {
+        makeRoom(pass.five_characters, 1, start + 1, text_size);
+        pass.five_characters.push_back(word);
     }
-    return unusual_lines;
+}
+
+void BancoPalavras::refuseMoreLines() const
+{
+    throw tooLarge(file_path, withThousands(most_lines) + " linhas");
+}
+
+inline std::uint32_t BancoPalavras::nextWord() const
+{
+    if (words.size() == most_lines) [[unlikely]]
+        refuseMoreLines();
+    return static_cast<std::uint32_t>(words.size());
+}
+
+// A line that needs no change, whose forms are the line itself and its
+// folded form. Inline, all but the words of five-letter play: as a call of
+// its own it took 1.14 times the plain C floor's time against 1.11, and
+// inline with them 1.16.
+[[gnu::always_inline]] inline void BancoPalavras::keepWord(Pass& pass, std::size_t start, std::size_t line_bytes,
+                                                           std::size_t characters, std::size_t folded_bytes)
+{
+    const std::uint32_t word = nextWord();
+    // An empty word may start anywhere inside the text (see readLine).
+    words.push_back({line_bytes == 0 ? 0 : static_cast<std::uint32_t>(start), static_cast<std::uint16_t>(line_bytes),
+                     static_cast<std::uint16_t>(folded_bytes)});
+    if (folded_bytes == play_length || characters == play_length) [[unlikely]]
+        setAsideForPlay(pass, word, start, folded_bytes == play_length, characters == play_length);
+}
+
+// Any line, lower-cased where it lies by the Latin-1 shortcuts or, after a
+// check, by ICU (marked unlikely: 1.15 times the floor without, 1.10 with).
+// Returns where the next line starts.
+std::size_t BancoPalavras::readLine(Pass& pass, std::size_t start)
+{
+    const std::string_view all(text.get(), text_size);
+    char* const at = text.get() + start;
+    const LineWindow::Plain plain
+        = text_size + 1 - start >= LineWindow::bytes ? LineWindow::plainLine(at) : LineWindow::Plain{};
+    if (plain.taken) {
+        keepWord(pass, start, plain.bytes, plain.characters, plain.folded_bytes);
+        return lineAfter(all, start + plain.bytes);
+    }
+    const std::uint32_t word = nextWord();
+    const std::size_t line = word + std::size_t{1};
+    std::size_t line_bytes = 0;
+    std::size_t characters = 0;
+    if (const auto latin1 = WordForms::lowerLatin1Line(at)) {
+        line_bytes = latin1->line_bytes;
+        if (line_bytes > longest_line)
+            throw lineTooLong(file_path, line, line_bytes);
+        characters = latin1->characters;
+        // An empty word on a last line of white space would start at the
+        // text's end, where the words kept beside the text begin; it may
+        // start anywhere inside the text instead.
+        const std::size_t list_start = latin1->list_bytes == 0 ? 0 : start + latin1->list_start;
+        words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(latin1->list_bytes),
+                         static_cast<std::uint16_t>(latin1->folded_bytes)});
+        if (latin1->folded_bytes == play_length)
+            setAsideForPlay(pass.five, word, start);
+    } else [[unlikely]] {
+        line_bytes = std::min(all.find_first_of("\n\r", start), text_size) - start;
+        if (line_bytes > longest_line)
+            throw lineTooLong(file_path, line, line_bytes);
+        const std::string_view line_text = all.substr(start, line_bytes);
+        if (const auto bad = firstInvalidUtf8(line_text))
+            throw notUtf8(file_path, line, start + *bad);
+        pass.unusual_bytes += line_bytes;
+        if (pass.unusual_bytes > most_unusual_bytes)
+            throw tooManyUnusual(file_path);
+        ++pass.unusual_lines;
+        pass.list_form.clear();
+        WordForms::appendListFormIcu(line_text, pass.list_form);
+        // Over the line unless lower-casing lengthened it ("İ" becomes
+        // "i̇"): a copy of 5,461 lines of two Han characters took 61 KB.
+        std::size_t list_start = start;
+        if (pass.list_form.size() <= line_bytes) {
+            pass.list_form.copy(text.get() + start, pass.list_form.size());
+        } else {
+            list_start = text_size + unusual_list_forms.size();
+            makeRoom(unusual_list_forms, pass.list_form.size(), start + 1, text_size);
+            unusual_list_forms += pass.list_form;
+        }
+        words.push_back({static_cast<std::uint32_t>(list_start), static_cast<std::uint16_t>(pass.list_form.size()),
+                         folded_by_icu});
+        characters = WordForms::countCharacters(pass.list_form);
+    }
+    if (characters == play_length) {
+        makeRoom(pass.five_characters, 1, start + 1, text_size);
+        pass.five_characters.push_back(word);
+    }
+    return lineAfter(all, start + line_bytes);
+}
+
+// The one pass, a block of 64 bytes at a time: the line feeds of a block
+// give its lines, each line of plain ASCII is kept as it stands, and any
+// other line, a block with a CR and a line over 63 bytes go to readLine. The
+// line ends are found apart from the lines, so that no line's start waits
+// on the one before. In a fresh process, against the plain C floor (61
+// rounds on one core): the bytewise pass alone 1.29 times its time, a
+// window at each line's start 1.17, these blocks 1.11 (46.1 against 60.9
+// million instructions for the whole probe; the keeping of each word out
+// of line 1.14, forced inline 1.16).
+std::size_t BancoPalavras::readLines()
+{
+    words.reserve(std::min(most_lines, text_size / bytes_per_line_expected + 1));
+    Pass pass{folded_indexes[play_length], candidates[play_length], 0, 0, {}};
+    for (std::size_t start = 0; start < text_size;) {
+        if (text_size + 1 - start < LineWindow::block_bytes) {
+            start = readLine(pass, start);
+            continue;
+        }
+        const LineWindow::Block block = LineWindow::sortBlock(text.get() + start);
+        if (block.carriage_returns != 0 || block.line_feeds == 0) {
+            start = readLine(pass, start);
+            continue;
+        }
+        std::size_t line_start = 0; // in the block
+        for (std::uint64_t line_feeds = block.line_feeds; line_feeds != 0; line_feeds &= line_feeds - 1) {
+            const auto line_end = static_cast<std::size_t>(std::countr_zero(line_feeds));
+            const std::uint64_t line = (line_feeds - 1) & ~line_feeds & ~std::uint64_t{0} << line_start;
+            if ((block.odd & line) == 0) {
+                const std::size_t line_bytes = line_end - line_start;
+                keepWord(pass, start + line_start, line_bytes, line_bytes, line_bytes);
+            } else if (const LineWindow::Plain latin1 = LineWindow::blockLine(block, line_start, line_end);
+                       latin1.taken) {
+                keepWord(pass, start + line_start, latin1.bytes, latin1.characters, latin1.folded_bytes);
+            } else {
+                readLine(pass, start + line_start);
+            }
+            line_start = line_end + 1;
+        }
+        start += line_start;
+    }
+    return pass.unusual_lines;
 }
 
 // After the pass, so that a list with too many of them is refused before ICU
@@ -273,7 +360,7 @@ void BancoPalavras::foldUnusualWords(std::size_t unusual_lines)
 {
     std::string folded;
     for (std::uint32_t word = 0, done = 1; done <= unusual_lines; ++word) {
-        if (folded_bytes[word] != folded_by_icu)
+        if (words[word].folded_bytes != folded_by_icu)
             continue;
         folded.clear();
         WordForms::appendFoldedForm(listForm(word), folded);
@@ -314,12 +401,13 @@ const BancoPalavras::FoldedIndex& BancoPalavras::foldedIndex(std::size_t form_by
     // Sized first, so that the tables of every length together stay within
     // the folded forms and a few words a line. appendFoldedForm takes room
     // for a whole list form, at most twice the folded one, before it shrinks.
-    const auto count = static_cast<std::size_t>(std::count(folded_bytes.begin(), folded_bytes.end(), form_bytes));
+    const auto count = static_cast<std::size_t>(
+        std::count_if(words.begin(), words.end(), [&](const Word& word) { return word.folded_bytes == form_bytes; }));
     if (count > 0)
         index.forms.reserve(index.forms.size() + (count + 1) * form_bytes);
     index.words.reserve(index.words.size() + count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
-        if (folded_bytes[word] == form_bytes) {
+    for (std::uint32_t word = 0; word < words.size(); ++word) {
+        if (words[word].folded_bytes == form_bytes) {
             WordForms::appendFoldedForm(listForm(word), index.forms);
             index.words.push_back(word);
         }
@@ -334,35 +422,35 @@ const std::vector<std::uint32_t>& BancoPalavras::candidatesOf(std::size_t charac
         return built->second;
     // Counted first, so that no room is kept beyond the words.
     const auto of_length = [&](std::uint32_t word) {
-        return word_bytes[word] >= characters && WordForms::countCharacters(listForm(word)) == characters;
+        return words[word].bytes >= characters && WordForms::countCharacters(listForm(word)) == characters;
     };
     std::size_t count = 0;
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word)
+    for (std::uint32_t word = 0; word < words.size(); ++word)
         count += of_length(word) ? 1 : 0;
-    std::vector<std::uint32_t> words;
-    words.reserve(count);
-    for (std::uint32_t word = 0; word < word_starts.size(); ++word) {
+    std::vector<std::uint32_t> of_this_length;
+    of_this_length.reserve(count);
+    for (std::uint32_t word = 0; word < words.size(); ++word) {
         if (of_length(word))
-            words.push_back(word);
+            of_this_length.push_back(word);
     }
-    return candidates.emplace(characters, std::move(words)).first->second;
+    return candidates.emplace(characters, std::move(of_this_length)).first->second;
 }
 
 std::string_view BancoPalavras::listForm(std::uint32_t word) const
 {
-    const std::size_t start = word_starts[word];
+    const std::size_t start = words[word].start;
     if (start < text_size)
-        return {text.get() + start, word_bytes[word]};
-    return std::string_view(unusual_list_forms).substr(start - text_size, word_bytes[word]);
+        return {text.get() + start, words[word].bytes};
+    return std::string_view(unusual_list_forms).substr(start - text_size, words[word].bytes);
 }
 
 std::string BancoPalavras::getRandomWord(int wordLen)
 {
     if (wordLen < 0 || candidatesOf(static_cast<std::size_t>(wordLen)).empty())
         throw noWordOf(file_path, wordLen);
-    const std::vector<std::uint32_t>& words = candidatesOf(static_cast<std::size_t>(wordLen));
-    std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(words.size() - 1));
-    return std::string(listForm(words[pick(RandomGenerator::engine())]));
+    const std::vector<std::uint32_t>& drawn = candidatesOf(static_cast<std::size_t>(wordLen));
+    std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(drawn.size() - 1));
+    return std::string(listForm(drawn[pick(RandomGenerator::engine())]));
 }
 
 std::optional<std::string> BancoPalavras::verifyWord(const std::string& word) const

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regularFile.h"
 #include "seededHash.h"
 
 // The word list, loaded once from a UTF-8 file on the calling thread: draws
@@ -44,9 +45,17 @@ private:
         std::vector<std::uint32_t> table;
     };
 
-    void load(std::unique_ptr<char[]> bytes, std::size_t size);
+    void load(RegularFile::Bytes bytes, std::size_t size);
     // Returns the number of lines that ICU folds.
     std::size_t readLines();
+    struct Pass;
+    [[noreturn]] void refuseMoreLines() const;
+    std::uint32_t nextWord() const;
+    void keepWord(Pass& pass, std::size_t start, std::size_t line_bytes, std::size_t characters,
+                  std::size_t folded_bytes);
+    std::size_t readLine(Pass& pass, std::size_t start);
+    void setAsideForPlay(FoldedIndex& five, std::uint32_t word, std::size_t start);
+    void setAsideForPlay(Pass& pass, std::uint32_t word, std::size_t start, bool folded_for_play, bool drawn_in_play);
     void foldUnusualWords(std::size_t unusual_lines);
     void placeForms(FoldedIndex& index, std::size_t form_bytes) const;
     const FoldedIndex& foldedIndex(std::size_t form_bytes) const;
@@ -58,16 +67,21 @@ private:
     std::string file_path;
     // The file, each line lower-cased where it lies, so that its list form
     // is a part of it.
-    std::unique_ptr<char[]> text;
+    RegularFile::Bytes text;
     std::size_t text_size = 0;
     // The list forms that ICU made longer than their lines, back to back.
     std::string unusual_list_forms;
-    // Word i's list form is word_bytes[i] bytes from word_starts[i] in text,
-    // or, from text_size on, in unusual_list_forms. folded_bytes[i] is the
-    // length of its folded form, for a word that ICU does not fold.
-    std::vector<std::uint32_t> word_starts;
-    std::vector<std::uint16_t> word_bytes;
-    std::vector<std::uint16_t> folded_bytes;
+    // A word's list form is `bytes` bytes from `start` in text, or, from
+    // text_size on, in unusual_list_forms; `folded_bytes` is the length of
+    // its folded form, for a word that ICU does not fold. One entry a line
+    // rather than an array for each field: a third of the stores and checks
+    // of room while reading.
+    struct Word {
+        std::uint32_t start;
+        std::uint16_t bytes;
+        std::uint16_t folded_bytes;
+    };
+    std::vector<Word> words;
     // Of the folded forms; made afresh at each load.
     SeededHash folded_hash;
     // By the folded form's length, and by the list form's length in

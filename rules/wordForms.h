@@ -26,6 +26,7 @@ public:
         std::size_t list_bytes;
         std::size_t characters;
         std::size_t folded_bytes;
+        bool operator==(const Latin1Line&) const = default;
     };
 
     // The shortcut, for a line made of ASCII and the Latin-1 characters

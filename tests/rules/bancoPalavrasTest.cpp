@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "bancoPalavras.h"
 #include "failureOf.h"
+#include "wordForms.h"
 #include "scratchDirectory.h"
 #include "unprivilegedUser.h"
 
@@ -128,6 +130,41 @@ TEST(BancoPalavras, FindsEntriesByTheFoldedFormOfTheLastLineFoldingAlike)
         const ScratchDirectory directory;
         const BancoPalavras bank(directory.write("brazilian", c.list));
         EXPECT_EQ(bank.verifyWord(c.entry), c.expected);
+    }
+}
+
+// A list of 64 bytes or more is read in blocks of 64 bytes that start at a
+// line: each line below, at every place of a block, with each line end,
+// must be found under ICU's folded form as ICU's list form.
+TEST(BancoPalavras, EveryLineGivesItsFormsWhereverABlockOfTheTextPlacesIt)
+{
+    const std::string lines[] = {
+        "casa", "CASA", "órgão", "ÓRGÃO", "ßol", "açúcar", "x÷y", "a×b", " tab\t", "", "sabia\u0301",
+        std::string(62, 'a'), std::string(63, 'b'), std::string(64, 'c'), std::string(65, 'd'),
+        std::string(30, 'x') + "é", "МИР", "\u00A0nbsp", "naïve", "ÿ", "cæsar", "þorn", "mesa", "Água", "çÃ",
+    };
+    for (const char* line_end : {"\n", "\r\n", "\r"}) {
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            SCOPED_TRACE("first line of " + std::to_string(shift) + " bytes, line end "
+                         + (line_end[0] == '\n' ? "LF" : line_end[1] ? "CR LF" : "CR"));
+            std::vector<std::string> all = {std::string(shift, 'k')};
+            all.insert(all.end(), std::begin(lines), std::end(lines));
+            all.push_back(std::string(64, 'f')); // so that a block reaches each line above
+            std::string list;
+            std::map<std::string, std::string> expected; // the last line folding alike wins
+            for (const std::string& line : all) {
+                std::string form;
+                std::string folded;
+                WordForms::appendListFormIcu(line, form);
+                WordForms::appendFoldedFormIcu(form, folded);
+                expected[folded] = form;
+            }
+            for (const std::string& line : all)
+                list += line + line_end;
+            const BancoPalavras bank(list, "brazilian");
+            for (const auto& [folded, form] : expected)
+                EXPECT_EQ(bank.verifyWord(folded), form) << folded;
+        }
     }
 }
 
