@@ -26,6 +26,10 @@ namespace {
 // is loaded.
 const QByteArray png_format = QByteArrayLiteral("png");
 constexpr int high_density_ratio = 2;
+// Of the decoded pixels in the block: 32 bits a pixel, each image on a
+// cache line of its own.
+constexpr std::size_t pixel_bytes = 4;
+constexpr std::size_t image_alignment = 64;
 
 using Decoded = ImageCatalogue::Decoded;
 
@@ -137,8 +141,9 @@ struct ImageCatalogue::Decoding {
     {
         std::size_t bytes = 0;
         for (const ImageList::Entry& entry : ImageList::entries())
-            bytes += std::size_t(entry.largest.width()) * std::size_t(entry.largest.height()) * 4
-                * std::size_t(pixel_ratio * pixel_ratio) + 64;
+            bytes += std::size_t(entry.largest.width()) * std::size_t(entry.largest.height()) * pixel_bytes
+                    * std::size_t(pixel_ratio * pixel_ratio)
+                + image_alignment;
         return bytes;
     }
 

@@ -38,7 +38,11 @@ struct PixelBlock::Mapping {
 };
 
 // The room is mapped on huge pages where the system allows it: the 151
-// images' 3.5 MB of pixels were some 900 page faults of their own.
+// images' 3.5 MB of pixels were some 900 page faults of their own, at
+// about 2 µs each. To the menu's first frame 1,630 instead of 2,520 faults,
+// and start-up on one core 1.17 instead of 1.25 times the label window
+// (24.6 and 25.6 ms, medians of 25 rounds); without huge pages, no fewer
+// faults. Resident memory at the menu 34.7 instead of 34.1 MB.
 PixelBlock::PixelBlock(std::size_t capacity)
     : mapping(new Mapping)
 {
