@@ -135,8 +135,11 @@ void checkEntry(const std::string& entry, const std::vector<Call>& calls, const 
         require(hit == hit_absent || hit == hit_elsewhere || hit == hit_right, "a hit value outside 0, 5, 10");
     ++seen.accepted;
 
+    // A hidden word whose folded form is longer than five letters ("cæsar",
+    // "caesar") is found by its first five: the entry is plain ASCII, so
+    // those are the entry's bytes at the start of the folded form.
     const std::string& hidden = match.randomWord();
-    const bool found = entry == folded(hidden);
+    const bool found = folded(hidden).starts_with(entry);
     const bool all_right = std::all_of(board.hits.begin(), board.hits.end(), [](int hit) { return hit == hit_right; });
     require(found == all_right, "five right letters for another word, or fewer for the hidden one");
     if (found) {
