@@ -32,9 +32,9 @@ title bar (where it draws bradient's; the pointer comes by the remote
 desktop too) and then mutter's own maximise must each leave it maximised
 for a moment at most, back at its size and place, its title drawn active.
 Then a guess finds the word, and Ctrl+Q ends the run with status 0 and
-nothing on standard error (but, once, Qt 6.8's warning at the keyboard's
-leave of the surface that the re-mapping at Play destroyed: see
-DESTROYED_SURFACE_LEAVE). The program sees the desktop named GNOME and
+nothing on standard error (but Qt 6.8's warning at the keyboard's leave
+of a surface already destroyed, at most once for each of the two that the
+window destroys: see DESTROYED_SURFACE_LEAVE). The program sees the desktop named GNOME and
 the session bus, as in GNOME's own session.
 The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
 DIR copies the end of the match to DIR/gnome.png.
@@ -395,14 +395,20 @@ def content_rect(frame, size):
 # mapped anew (keepOnScreen); mutter sends the leave after Qt has destroyed
 # the old surface, so the leave names no surface (0x0) and Qt warns. No
 # request of the program's can turn text input off or take the keyboard off
-# its surface first, so this one line, once, for a surface gone, is Qt's.
+# its surface first, so this line, for a surface gone, is Qt's. The window
+# destroys two surfaces while the program runs: the menu's at Play, and the
+# game's as Ctrl+Q closes it, whose leave reaches a slow exit (seen under
+# asan in a loaded Debian 13) before the connection goes; no more than that.
 DESTROYED_SURFACE_LEAVE = re.compile(
     r"qt\.qpa\.wayland\.textinput: virtual void QtWaylandClient::QWaylandTextInputv3::"
     r"zwp_text_input_v3_leave\(wl_surface\*\) Got leave event for surface 0x0 focused surface 0x[0-9a-f]+\n")
 
 
+SURFACES_DESTROYED = 2
+
+
 def without_destroyed_surface_leave(said):
-    return DESTROYED_SURFACE_LEAVE.sub("", said, count=1)
+    return DESTROYED_SURFACE_LEAVE.sub("", said, count=SURFACES_DESTROYED)
 
 
 def run(program, source_dir, work_dir, docs):
