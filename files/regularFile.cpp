@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +24,6 @@ std::size_t roundedUp(std::size_t bytes, std::size_t unit)
 {
     return (bytes + unit - 1) / unit * unit;
 }
-
-// Reading the shipped word list (3 MB) into pages of 4 KiB took 1.05 ms in
-// a fresh process, most of it the 752 page faults, and 0.16 ms into two
-// huge pages of 2 MiB, the room rounded up to them; below one such page the
-// rounding would cost more memory than the faults cost time.
-constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 // 1048576 as "1.048.576", as Portuguese writes it.
 std::string withThousands(std::size_t number)
@@ -53,19 +46,14 @@ void RegularFile::Free::operator()(char* bytes) const
     std::free(bytes);
 }
 
+// Plain pages. Read into huge pages (2 MiB, advised for transparent huge
+// pages), the shipped list took 0.16 instead of 1.05 ms in a fresh process,
+// but Play on two cores came and went between 1.3 and 2.1 times its floor
+// from one run of the bench to the next (15.8 ms at worst), against a
+// steady 1.14-1.15 on plain pages (medians of 21 rounds, in turns).
 RegularFile::Bytes RegularFile::allocate(std::size_t size)
 {
-    void* bytes = nullptr;
-    if (size >= huge_page) {
-        const std::size_t rounded = roundedUp(size, huge_page);
-        bytes = std::aligned_alloc(huge_page, rounded);
-#ifdef MADV_HUGEPAGE
-        if (bytes != nullptr)
-            ::madvise(bytes, rounded, MADV_HUGEPAGE); // a hint, which may go unheeded
-#endif
-    } else {
-        bytes = std::malloc(std::max<std::size_t>(size, 1));
-    }
+    void* bytes = std::malloc(std::max<std::size_t>(size, 1));
     if (bytes == nullptr)
         throw std::bad_alloc();
     return Bytes(static_cast<char*>(bytes));

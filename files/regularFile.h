@@ -16,8 +16,7 @@ class RegularFile {
 public:
     enum class Refusal { none, system_error, not_regular, too_large };
 
-    // Bytes from the C heap: a file of 2 MiB or more is read into huge pages
-    // where the system gives them (see allocate()).
+    // Bytes from the C heap, which the word bank keeps as its text.
     struct Free {
         void operator()(char* bytes) const;
     };
