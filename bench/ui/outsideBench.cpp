@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -489,7 +490,10 @@ Options parse(int argc, char** argv)
         else if (auto only = value("--only="))
             options.only = *only;
         else if (auto game = value("--game="); game && game->find('=') != std::string::npos)
-            options.games.emplace_back(game->substr(0, game->find('=')), game->substr(game->find('=') + 1));
+            // Made absolute here: the programs run in resources/, where a
+            // path relative to the build folder names nothing.
+            options.games.emplace_back(game->substr(0, game->find('=')),
+                                       std::filesystem::absolute(game->substr(game->find('=') + 1)).string());
         else
             throw std::runtime_error("unknown argument " + arg);
     }
