@@ -1,4 +1,4 @@
-"""What the compositor tests (sway, GNOME Shell) share: a compositor of the
+"""What the compositor tests (sway, GNOME Shell, KWin) share: a compositor of the
 test's own, run as `nobody` when the test runs as root (sway refuses root,
 and a root session would see the machine's), with its runtime folder and
 home in short private folders of the system's temporary folder that its
@@ -7,13 +7,14 @@ folder of mode 0700), so whatever it must read is copied into its home.
 Every program that the session starts ends with it."""
 
 import atexit
+import contextlib
 import os
 import pwd
 import shutil
 import subprocess
 import tempfile
 
-from xsession import SHORT_PREFIX, Failure, check, private_runtime_dir, stop
+from xsession import SHORT_PREFIX, Failure, check, private_runtime_dir, stop, wait_for
 
 UNPRIVILEGED = "nobody"
 
@@ -98,6 +99,29 @@ class CompositorSession:
         if check and result.returncode != 0:
             raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr!r}")
         return result.stdout
+
+    def quits_cleanly(self, proc, send_ctrl_q, allowed=lambda said: said):
+        """Sends Ctrl+Q by send_ctrl_q(): the run must end with status 0 and
+        the program's NAME.stderr hold nothing but what allowed() takes out."""
+        send_ctrl_q()
+        status = wait_for("the program to end after Ctrl+Q", lambda: proc.poll() is not None and [proc.returncode])[0]
+        check(status == 0, f"Ctrl+Q ended the run with status {status}")
+        with open(os.path.join(self.work_dir, f"{proc.log_name}.stderr")) as err:
+            said = allowed(err.read())
+        check(said == "", f"the program wrote to standard error: {said!r}")
+
+    @contextlib.contextmanager
+    def last_screen_kept(self, last):
+        """A failure inside saves last[0], the latest screenshot, as
+        WORK_DIR/last-screen.png and names it."""
+        try:
+            yield
+        except Failure as failure:
+            if last[0] is None:
+                raise
+            path = os.path.join(self.work_dir, "last-screen.png")
+            last[0].save(path)
+            raise Failure(f"{failure}; the last screenshot is {path}") from failure
 
     def close(self):
         for proc, logs in reversed(self.programs):

@@ -422,21 +422,9 @@ def run(program, source_dir, work_dir, docs):
                                                            "XDG_CURRENT_DESKTOP": "GNOME"},
                            stderr_apart=True, cwd=gnome.expose(fixture))
         last = [None]
-        try:
+        with gnome.last_screen_kept(last):
             play(gnome, proc, art, last)
-            gnome.chord("Control_L", "q")
-            status = wait_for("the program to end after Ctrl+Q",
-                              lambda: proc.poll() is not None and [proc.returncode])[0]
-            check(status == 0, f"Ctrl+Q ended the run with status {status}")
-            with open(os.path.join(gnome.work_dir, "quelvo.stderr")) as err:
-                said = without_destroyed_surface_leave(err.read())
-            check(said == "", f"the program wrote to standard error: {said!r}")
-        except Failure as failure:
-            if last[0] is None:
-                raise
-            path = os.path.join(gnome.work_dir, "last-screen.png")
-            last[0].save(path)
-            raise Failure(f"{failure}; the last screenshot is {path}") from failure
+            gnome.quits_cleanly(proc, lambda: gnome.chord("Control_L", "q"), without_destroyed_surface_leave)
     if docs:
         os.makedirs(docs, exist_ok=True)
         shutil.copy(os.path.join(gnome.work_dir, "match-end.png"), os.path.join(docs, "gnome.png"))

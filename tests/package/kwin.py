@@ -549,23 +549,10 @@ def run(program, fake_keys, source_dir, work_dir, scale, docs):
                                                          "DBUS_SESSION_BUS_ADDRESS": "disabled:"},
                           stderr_apart=True, cwd=kwin.expose(fixture))
         last = [None]
-        try:
+        with kwin.last_screen_kept(last):
             play(kwin, proc, art, last)
-            kwin.chord("Control_L", "q")
-            status = wait_for("the program to end after Ctrl+Q",
-                              lambda: proc.poll() is not None and [proc.returncode])[0]
-            check(status == 0, f"Ctrl+Q ended the run with status {status}")
-            with open(os.path.join(kwin.work_dir, "quelvo.stderr")) as err:
-                said = err.read()
-            if scale != 1:
-                said = said.replace(STALE_RATIO_AT_REMAP, "", 1)
-            check(said == "", f"the program wrote to standard error: {said!r}")
-        except Failure as failure:
-            if last[0] is None:
-                raise
-            path = os.path.join(kwin.work_dir, "last-screen.png")
-            last[0].save(path)
-            raise Failure(f"{failure}; the last screenshot is {path}") from failure
+            allowed = (lambda said: said) if scale == 1 else (lambda said: said.replace(STALE_RATIO_AT_REMAP, "", 1))
+            kwin.quits_cleanly(proc, lambda: kwin.chord("Control_L", "q"), allowed)
     if docs:
         os.makedirs(docs, exist_ok=True)
         shutil.copy(os.path.join(kwin.work_dir, "match-end.png"), os.path.join(docs, "plasma.png"))

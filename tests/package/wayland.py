@@ -267,20 +267,11 @@ def run(program, source_dir, work_dir, xwayland, docs, scale=1):
         proc = sway.start([sway.expose(program)], "quelvo", env=session.environment(sway), stderr_apart=True,
                           cwd=sway.expose(fixture))
         last = [None]
-        try:
+        with sway.last_screen_kept(last):
             play(sway, session, proc, art, last, scale)
-            sway.keys("-M", "ctrl", "-k", "q", "-m", "ctrl")
-            status = wait_for("the program to end after Ctrl+Q", lambda: proc.poll() is not None and [proc.returncode])[0]
-            check(status == 0, f"Ctrl+Q ended the run with status {status}")
-            with open(os.path.join(sway.work_dir, "quelvo.stderr")) as err:
-                said = "".join(line for line in err if line != VIRTUAL_KEYBOARD_NOTE)
-            check(said == "", f"the program wrote to standard error: {said!r}")
-        except Failure as failure:
-            if last[0] is None:
-                raise
-            path = os.path.join(sway.work_dir, "last-screen.png")
-            last[0].save(path)
-            raise Failure(f"{failure}; the last screenshot is {path}") from failure
+            sway.quits_cleanly(proc, lambda: sway.keys("-M", "ctrl", "-k", "q", "-m", "ctrl"),
+                               lambda said: "".join(line for line in said.splitlines(keepends=True)
+                                                    if line != VIRTUAL_KEYBOARD_NOTE))
     if docs:
         os.makedirs(docs, exist_ok=True)
         shutil.copy(os.path.join(sway.work_dir, "match-end.png"), os.path.join(docs, f"{session.name}.png"))
