@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -41,11 +39,6 @@ RegularFile::RegularFile(Refusal refusal, int error, std::size_t bound)
 {
 }
 
-void RegularFile::Free::operator()(char* bytes) const
-{
-    std::free(bytes);
-}
-
 // Plain pages. Read into huge pages (2 MiB, advised for transparent huge
 // pages), the shipped list took 0.16 instead of 1.05 ms in a fresh process,
 // but Play on two cores came and went between 1.3 and 2.1 times its floor
@@ -53,10 +46,7 @@ void RegularFile::Free::operator()(char* bytes) const
 // steady 1.14-1.15 on plain pages (medians of 21 rounds, in turns).
 RegularFile::Bytes RegularFile::allocate(std::size_t size)
 {
-    void* bytes = std::malloc(std::max<std::size_t>(size, 1));
-    if (bytes == nullptr)
-        throw std::bad_alloc();
-    return Bytes(static_cast<char*>(bytes));
+    return std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(size, 1));
 }
 
 RegularFile::RegularFile(Bytes bytes, std::size_t size)

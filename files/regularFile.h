@@ -16,11 +16,8 @@ class RegularFile {
 public:
     enum class Refusal { none, system_error, not_regular, too_large };
 
-    // Bytes from the C heap, which the word bank keeps as its text.
-    struct Free {
-        void operator()(char* bytes) const;
-    };
-    using Bytes = std::unique_ptr<char[], Free>;
+    // The bytes that the word bank keeps as its text.
+    using Bytes = std::unique_ptr<char[]>;
     // Room for `size` bytes, left uninitialised; throws std::bad_alloc.
     static Bytes allocate(std::size_t size);
 
