@@ -71,7 +71,9 @@ FLAT_REVIEW_LEFT = "Deixando revisão plana."
 # within half a second for one double press.
 WHERE_AM_I_AGAIN = 1.0
 SEPARATOR = "\x1e"
-POLL_KEY_INTERVAL = 0.3
+# The program's guard against keys held or typed on past the end of a
+# match, in seconds, with a margin for the X server's whole milliseconds.
+END_KEY_GUARD = 0.5 + 0.05
 
 
 SPEECHD_CONF = """\
@@ -364,6 +366,7 @@ def play(x, heard, program, fixture):
     x.key("Return")
     end = FOUND_END.format(NAMES[other])
     at = heard.wait_spoken("the end of the match", at + 1, says(end))
+    ended_seen = time.monotonic()
     said_once(heard, at, at, [end], "the end of the match")
     asked, at = where_am_i_after_the_end(x, heard, at)
     # Who found the word, the scores (only the finder's says so), the word
@@ -372,13 +375,15 @@ def play(x, heard, program, fixture):
                                  f"{NAMES[starter]}, sem pontos", "PORTA", END_HINT], "Where Am I after the end")
     at = end_reviewed(x, heard, at)
 
-    # The first moments after the end ignore keys; the space bar, which Orca
-    # leaves to the program, until one starts the next match.
-    deadline = time.monotonic() + DEFAULT_TIMEOUT
-    while not any(says("Nova partida")(s) for s in heard.spoken()[at + 1:]):
-        check(time.monotonic() < deadline, f"no key started the next match: {heard.spoken()[at + 1:]}")
-        x.key("space")
-        time.sleep(POLL_KEY_INTERVAL)
+    # One press of the space bar, which Orca leaves to the program, starts
+    # the next match. The program drops keys that went down within its
+    # guard after the last guess's Return; that Return had gone down before
+    # Orca said the end, so a press sent a guard's time after that never
+    # falls inside it. One press only: each key makes Orca cut short what it
+    # is saying, and a second press could silence the new match's sentence.
+    wait_for("the end's key guard to pass", lambda: time.monotonic() >= ended_seen + END_KEY_GUARD)
+    x.key("space")
+    heard.wait_spoken("the start of the next match", at + 1, says("Nova partida"))
     x.key("ctrl+q")
     wait_for("the program to end on Ctrl+Q", lambda: proc.poll() is not None)
     check(proc.returncode == 0, f"the program ended with status {proc.returncode}")
