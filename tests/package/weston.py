@@ -78,9 +78,10 @@ background-color=0xff{BACKGROUND:06x}
 path=
 """
 
-# A line of weston's protocol stream: which client, an event or a request,
-# the object, the message and its arguments.
-PROTOCOL_LINE = re.compile(r"client (\S+) (ev|rq) ([\w.]+)@(\d+)\.(\w+)\((.*)\)\s*$")
+# A line of weston's protocol stream: which client (and its process, from
+# weston 14 on), an event or a request, the object, the message and its
+# arguments.
+PROTOCOL_LINE = re.compile(r"client (\S+)(?: \(PID \d+\))? (ev|rq) ([\w.]+)@(\d+)\.(\w+)\((.*)\)\s*$")
 # A top-level window in weston's scene graph, and the place of its surface
 # on the next line (whole pixels; fractions from weston 13 on).
 VIEW = re.compile(r"View \d+ \(role xdg_toplevel, PID \d+, surface ID (\d+), top-level window '(.*)' of ")
@@ -156,6 +157,10 @@ class Weston(CompositorSession):
                     **self.sanitizer_options()}
         try:
             self.x = XSession(os.path.join(work_dir, "x"), *OUTPUT)
+            # The pointer in the output's corner, where no window lies:
+            # weston 14 shows its cursor where the X server's pointer is,
+            # and a window under it would be hovered.
+            self.x.move_pointer(OUTPUT[0] - 1, OUTPUT[1] - 1)
             self._start_weston(config)
             self.protocol = self._start_protocol_log()
         except BaseException:
@@ -172,7 +177,7 @@ class Weston(CompositorSession):
         self.env["WAYLAND_DISPLAY"] = SOCKET
         background = tuple(BACKGROUND.to_bytes(3, "big"))
         wait_for("weston's background on its output, drawn by its shell",
-                 lambda: self._alive() and self.screenshot().pixel(OUTPUT[0] - 1, OUTPUT[1] - 1) == background)
+                 lambda: self._alive() and self.screenshot().pixel(OUTPUT[0] - 1, 0) == background)
 
     def _start_protocol_log(self):
         """Weston's protocol stream, written by a client of the test's own;
@@ -256,7 +261,11 @@ def play(weston, proc, art, last):
             surface, frame = weston.windows().get(title, (None, None))
             return (frame and frame[2] >= size[0] and frame[3] >= size[1]
                     and weston.protocol.focused_surface() == surface and frame)
-        frame = wait_for(f"{title!r} at its size {size} with the keyboard", focused)
+        try:
+            frame = wait_for(f"{title!r} at its size {size} with the keyboard", focused)
+        except Failure as failure:
+            raise Failure(f"{failure}; weston's windows: {weston.windows()}, the program's surface with the"
+                          f" keyboard: {weston.protocol.focused_surface()}") from failure
         x, y, w, h = frame
         check((w - size[0]) % 2 == 0 and w - size[0] <= 2 * MAX_BORDER
               and 0 <= h - size[1] - (w - size[0]) // 2 <= MAX_TITLE_BAR,
