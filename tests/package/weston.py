@@ -6,7 +6,7 @@
 Headless weston has no keyboard that a test could press. Windowed on an X
 server (its X11 backend), weston takes that server's keyboard for its seat,
 so the test starts a private Xvfb, runs weston there as a window the size
-of its one output (1280x1024, pixman renderer), and sends keys through
+of its one output (pixman renderer), and sends keys through
 XTEST to that Xvfb: they reach weston as a real keyboard's and the program,
 a Wayland client of weston (QT_QPA_PLATFORM=wayland), as any player's.
 The screenshots are the X server's pixels, which are weston's output.
@@ -51,7 +51,11 @@ from compositor_session import CompositorSession, content_rect  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
-OUTPUT = (1280, 1024)
+# The commonest screen. Weston places a new window at random, from numbers
+# it never seeds, so the first window of each run lands at the same place:
+# on this output, low enough that the game's window, grown downwards from
+# the menu's place, would run off the bottom unless placed anew.
+OUTPUT = (1920, 1080)
 HIDDEN = "porta"
 WORD_LIST = ["sol", "porta", "mar", "cavalo", "lua"]
 SOCKET = "wayland-weston"
