@@ -6,9 +6,9 @@
 Headless weston has no keyboard that a test could press. Windowed on an X
 server (its X11 backend), weston takes that server's keyboard for its seat,
 so the test starts a private Xvfb, runs weston there as a window the size
-of its one output (pixman renderer), and sends keys through
-XTEST to that Xvfb: they reach weston as a real keyboard's and the program,
-a Wayland client of weston (QT_QPA_PLATFORM=wayland), as any player's.
+of its one output (pixman renderer), and sends keys through XTEST to that
+Xvfb: they reach weston as a real keyboard's and the program, a Wayland
+client of weston (QT_QPA_PLATFORM=wayland), as any player's.
 The screenshots are the X server's pixels, which are weston's output.
 
 Weston runs as the unprivileged user "nobody" when the test runs as root,
@@ -16,9 +16,9 @@ with a runtime folder and a configuration file of its own (WESTON_INI):
 
 - no panel: its clock would change the pixels as the minutes pass, and the
   whole output is then where weston places windows;
-- no on-screen keyboard: weston 10 starts weston-keyboard for any client
-  that turns text input on, and it would cover the lower part of the
-  output, the menu's names with it, as a name field takes the focus;
+- no on-screen keyboard: weston 10 and 14 start theirs, weston-keyboard,
+  and show it at the bottom of the output, over any window there, whenever
+  a client asks for it, as Qt does when a name field takes the focus;
 - no fade at start, no animations of windows and no dimming of the
   unfocused ones: each frame is the last one;
 - no idle time and no lock screen: a slow run must not see the output
