@@ -1,8 +1,8 @@
-"""What the compositor tests (sway, GNOME Shell, KWin) share: a compositor of the
-test's own, run as `nobody` when the test runs as root (sway refuses root,
-and a root session would see the machine's), with its runtime folder and
-home in short private folders of the system's temporary folder that its
-user owns. That user may not be able to enter the tree (a clone in a
+"""What the compositor tests (sway, GNOME Shell, KWin, weston) share: a
+compositor of the test's own, run as `nobody` when the test runs as root
+(sway refuses root, and a root session would see the machine's), with its
+runtime folder and home in short private folders of the system's temporary
+folder that its user owns. That user may not be able to enter the tree (a clone in a
 folder of mode 0700), so whatever it must read is copied into its home.
 Every program that the session starts ends with it."""
 
@@ -17,6 +17,14 @@ import tempfile
 from xsession import SHORT_PREFIX, Failure, check, private_runtime_dir, stop, wait_for
 
 UNPRIVILEGED = "nobody"
+
+
+def content_rect(frame, size):
+    """Where the program's own pixels lie in a frame of `size` plus the
+    decoration that Qt draws: even borders, and a title bar above."""
+    x, y, w, h = frame
+    side = (w - size[0]) // 2
+    return (x + side, y + h - side - size[1], size[0], size[1])
 
 
 class CompositorSession:

@@ -56,7 +56,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Image, check, main, stop, wait_for  # noqa: E402
 import quelvo_screens as qs  # noqa: E402
 from e2e import END_GUARD  # noqa: E402
-from compositor_session import CompositorSession  # noqa: E402
+from compositor_session import CompositorSession, content_rect  # noqa: E402
 
 APP_ID = "io.github.quelvo.Quelvo"
 OUTPUT = (1280, 1024)
@@ -380,14 +380,6 @@ def title_drawn_active(shot, window, size):
     x, y, w, _ = window["frame"]
     top = content_rect(window["frame"], size)[1]
     return shot.count_colour((0, 0, 0), x, y, x + w, top, tolerance=TITLE_INK) > TITLE_INK_PIXELS
-
-
-def content_rect(frame, size):
-    """Where the program's own pixels lie in a frame of `size` plus the
-    decoration that Qt draws: even borders, and a title bar above."""
-    x, y, w, h = frame
-    side = (w - size[0]) // 2
-    return (x + side, y + h - side - size[1], size[0], size[1])
 
 
 # Qt 6.8 turns text input on for every surface that the keyboard enters and

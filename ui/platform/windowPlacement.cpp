@@ -5,24 +5,40 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
+
+namespace {
+
+// GNOME's session names itself so, alone or with others ("ubuntu:GNOME").
+bool inGnomeSession()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 void keepOnScreen(QWidget& window)
 {
     if (!window.isVisible())
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Where the window declares its size with the frame that Qt 6.4
-        // draws (GNOME's mutter 43 then keeps a growing window on the
-        // output itself), the window stays the one surface, placed and
-        // active. Elsewhere it is mapped anew, to be placed anew: mutter 48
-        // with Qt 6.8 would leave the grown window running off the output.
-        if (declareFrameSize(window))
+        // In GNOME, where the window declares its size with the frame that
+        // Qt 6.4 draws, mutter 43 keeps the growing window on the output
+        // itself, and the window stays the one surface, placed and active.
+        // Elsewhere it is mapped anew, to be placed anew: weston keeps the
+        // window's corner and lets it grow off the bottom of the output,
+        // and mutter 48 with Qt 6.8 would as well.
+        if (inGnomeSession() && declareFrameSize(window))
             return;
         window.hide();
         window.show();
+        declareFrameSize(window);
         return;
     }
     const QScreen* screen = window.screen();
