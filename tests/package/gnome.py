@@ -34,7 +34,8 @@ for a moment at most, back at its size and place, its title drawn active.
 Then a guess finds the word, and Ctrl+Q ends the run with status 0 and
 nothing on standard error (but Qt 6.8's warning at the keyboard's leave
 of a surface already destroyed, at most once for each of the two that the
-window destroys: see DESTROYED_SURFACE_LEAVE). The program sees the desktop named GNOME and
+window destroys: see DESTROYED_SURFACE_LEAVE; and Qt 6.11's two notes on
+the desktop portal that the session lacks: see NO_PORTAL_NOTES). The program sees the desktop named GNOME and
 the session bus, as in GNOME's own session.
 The first frames are saved as WORK_DIR/gnome/menu.png and game.png; --docs
 DIR copies the end of the match to DIR/gnome.png.
@@ -72,6 +73,9 @@ KEYSYMS = {"Return": 0xFF0D, "Tab": 0xFF09, "Control_L": 0xFFE3, "Shift_L": 0xFF
 # The pointer's left button, as Linux's input events number it.
 BTN_LEFT = 0x110
 
+# Whether a window is maximised in either direction: mutter 49 renamed
+# get_maximized, which answered with the same flags.
+MAXIMISED_JS = "(w.get_maximize_flags || w.get_maximized).call(w) !== 0"
 # What the helper asks of the shell: every window, with what the test
 # checks of it.
 WINDOWS_JS = """
@@ -89,18 +93,21 @@ WINDOWS_JS = """
             return {title: w.get_title(), frame: [f.x, f.y, f.width, f.height],
                     focused: w.has_focus(), app: app ? app.get_id() : null,
                     resizable: w.resizeable, maximizable: w.can_maximize(),
-                    maximized: w.get_maximized() !== 0, times_maximized: w._quelvoTimesMaximized || 0};
+                    maximized: MAXIMISED, times_maximized: w._quelvoTimesMaximized || 0};
         }),
     };
 })()
-"""
+""".replace("MAXIMISED", MAXIMISED_JS)
 
 # What mutter does when a client asks to be maximised (its title bar's
 # button, or a double-click on it): the window of that title, maximised.
+# mutter 49 takes the directions by a call of their own (its maximize, with
+# none, is both). One line to the helper: no // comments in these scripts.
 MAXIMISE_JS = """
 (() => {
     const actor = global.get_window_actors().find(a => a.meta_window.get_title() === %s);
-    actor.meta_window.maximize(imports.gi.Meta.MaximizeFlags.BOTH);
+    const w = actor.meta_window, both = imports.gi.Meta.MaximizeFlags.BOTH;
+    w.set_maximize_flags ? w.set_maximize_flags(both) : w.maximize(both);
     return true;
 })()
 """
@@ -113,13 +120,13 @@ COUNT_MAXIMISED_JS = """
     if (w._quelvoTimesMaximized === undefined) {
         w._quelvoTimesMaximized = 0;
         w.connect('notify::maximized-horizontally', () => {
-            if (w.get_maximized() !== 0)
+            if (MAXIMISED)
                 w._quelvoTimesMaximized++;
         });
     }
     return true;
 })()
-"""
+""".replace("MAXIMISED", MAXIMISED_JS)
 
 # Where bradient, Qt 6.4's only title bar, draws its maximise button: the
 # middle of three at the right of its 30 px bar, inside 3 px borders; told
@@ -255,11 +262,14 @@ class GnomeShell(CompositorSession):
     def _make_home(self, source_dir, program):
         extension = os.path.join(self.home, ".local/share/gnome-shell/extensions", EXTENSION)
         os.makedirs(extension)
+        # The shell loads only an extension that names its own major
+        # version; this one is made for the shell that runs it.
+        version = shell_version()
         with open(os.path.join(extension, "metadata.json"), "w") as f:
             json.dump({"uuid": EXTENSION, "name": "Quelvo's test", "description": "Lets the test read the screen",
-                       "shell-version": [str(v) for v in range(43, 50)]}, f)
+                       "shell-version": [str(version)]}, f)
         with open(os.path.join(extension, "extension.js"), "w") as f:
-            f.write(EXTENSION_MODULE_JS if shell_version() >= FIRST_MODULE_SHELL else EXTENSION_JS)
+            f.write(EXTENSION_MODULE_JS if version >= FIRST_MODULE_SHELL else EXTENSION_JS)
         applications = os.path.join(self.home, ".local/share/applications")
         os.makedirs(applications)
         shutil.copy(os.path.join(source_dir, "packaging", f"{APP_ID}.desktop"), applications)
@@ -399,8 +409,25 @@ DESTROYED_SURFACE_LEAVE = re.compile(
 SURFACES_DESTROYED = 2
 
 
-def without_destroyed_surface_leave(said):
-    return DESTROYED_SURFACE_LEAVE.sub("", said, count=SURFACES_DESTROYED)
+# Qt 6.11 registers the program with the desktop portal and its GNOME
+# theme reads the portal's settings; the test's private bus has no portal
+# (a player's GNOME has one), and Qt says so once for each, naming the
+# portal's service as unknown to the bus. Only these two lines, once each.
+NO_PORTAL_NOTES = [re.compile(
+    r"qt\.qpa\.services: Failed to register with host portal QDBusError\(\"org\.freedesktop\.DBus\.Error\."
+    r"ServiceUnknown\", \"The name org\.freedesktop\.portal\.Desktop was not provided by any \.service files\"\)\n"),
+    re.compile(
+    r"qt\.qpa\.theme\.gnome: dbus reply error: \[ \"org\.freedesktop\.DBus\.Error\.ServiceUnknown\" \] "
+    r"\"The name org\.freedesktop\.portal\.Desktop was not provided by any \.service files\"\n")]
+
+
+def without_qt_notes(said):
+    """What the program wrote, but for Qt's notes on what the test's session
+    lacks: the leave of a destroyed surface, and the missing portal."""
+    said = DESTROYED_SURFACE_LEAVE.sub("", said, count=SURFACES_DESTROYED)
+    for note in NO_PORTAL_NOTES:
+        said = note.sub("", said, count=1)
+    return said
 
 
 def run(program, source_dir, work_dir, docs):
@@ -416,7 +443,7 @@ def run(program, source_dir, work_dir, docs):
         last = [None]
         with gnome.last_screen_kept(last):
             play(gnome, proc, art, last)
-            gnome.quits_cleanly(proc, lambda: gnome.chord("Control_L", "q"), without_destroyed_surface_leave)
+            gnome.quits_cleanly(proc, lambda: gnome.chord("Control_L", "q"), without_qt_notes)
     if docs:
         os.makedirs(docs, exist_ok=True)
         shutil.copy(os.path.join(gnome.work_dir, "match-end.png"), os.path.join(docs, "gnome.png"))
