@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -214,6 +216,20 @@ TEST_F(MenuTest, ALongerPasteIsCutAndTheCutIsShown)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Um nome tem no máximo 100.000 caracteres: o resto ficou de fora."));
     QGuiApplication::clipboard()->clear();
+}
+
+// The fields ask for Arial, or name the family that would stand in for
+// it; either way they draw the font that Arial resolves to here.
+TEST_F(MenuTest, AFieldDrawsTheFontThatArialResolvesTo)
+{
+    const QFontInfo asked(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    for (int field = 0; field < 2; ++field) {
+        const QFontInfo drawn(nameField(field)->font());
+        EXPECT_EQ(drawn.family(), asked.family()) << "field " << field;
+        EXPECT_EQ(drawn.styleName(), asked.styleName()) << "field " << field;
+        EXPECT_EQ(drawn.pointSize(), 12);
+        EXPECT_TRUE(drawn.bold());
+    }
 }
 
 // The block of captions and fields lies between the title and Play with
